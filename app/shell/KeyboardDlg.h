@@ -1,0 +1,183 @@
+// The main window and controller: current keyboard state shared by the pages,
+// the worker thread with its task queue, the busy dialog, the message box,
+// the tray icon, the close behaviour, timers and the custom window messages.
+//
+// Threads: everything here belongs to the user-interface thread except
+// RunNextTask (worker), QueueTask/IsTaskQueueEmpty (any thread) and
+// RunOnUiThread (any thread). The worker never touches a window: it hands
+// enabling, closing the busy dialog and page reloads to RunOnUiThread.
+//
+// Task and busy dialog transitions:
+//   queued     QueueTask / QueueTaskWithBusyDialog push {id, ticket}; the
+//              busy variant records a new WaitDlg with that ticket *before*
+//              pushing, then runs it modally (ShowBusyDialog).
+//   running    RunNextTask peeks the front entry and runs it without the
+//              queue lock (window disabled through RunOnUiThread).
+//   dropped    RunNextTask finds no keyboard connected: removes the entry.
+//   finished   RunNextTask removes the entry after the task.
+//   On dropped or finished, an entry with a ticket posts FinishBusyTicket to
+//   the UI thread: it closes the recorded dialog when the ticket matches,
+//   or, when its window does not exist yet, marks it so that it closes
+//   itself as soon as it is shown. The UI thread is never left inside a
+//   busy dialog whose task is gone.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/DeviceDescription.h"
+#include "app/shell/CThreadBasic.h"
+#include "app/shell/KeyboardDef.h"
+#include "app/shell/KeyboardFrame.h"
+#include "app/shell/TaskQueue.h"
+#include "app/shell/UiCallQueue.h"
+#include "korinui/MDialog.h"
+
+class DeviceManager;
+class DevicePresence;
+class InputReader;
+class WaitDlg;
+class DeviceSelector;
+class FrameTexts;
+namespace platform {
+class HidAccess;
+class HidPresenceSource;
+class TrayIcon;
+}  // namespace platform
+
+// Where the controller's keyboards come from: the real HID stack by default,
+// the simulated bus for `--simulate` and the tests.
+struct KeyboardDevices {
+  DeviceManager* manager = nullptr;                        // null: DeviceManager::Instance()
+  std::shared_ptr<platform::HidAccess> access;             // null: hidapi
+  std::shared_ptr<platform::HidPresenceSource> presence;   // null: the udev monitor
+};
+
+class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
+ public:
+  explicit KeyboardDlg(KeyboardDevices devices = {});
+  ~KeyboardDlg() override;
+
+  // ---- toolkit overrides (controller) ----
+  LRESULT OnWindowMessage(UINT msg, WPARAM w, LPARAM l) override;
+  BOOL OnInitDialog() override;
+  LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override;
+  LRESULT OnLButtonDown(UINT flags, CPoint pt) override;
+  LRESULT OnTimer(UINT id) override;
+  // Stops the threads (worker within 1000 ms), the readers, removes the tray
+  // icon and destroys the window, so ShowModal returns.
+  virtual void Close();
+
+  // ==== Main window frame: implemented in KeyboardDlgFrame.cpp and
+  // ==== KeyboardDlgPresence.cpp (frame state in KeyboardFrame.h).
+  // ==== Their owner may add declarations inside this block.
+  void InitUI(CRect client) override;
+  void UISize(CRect client) override;
+  void OnTabSelected(int index);
+  // Re-applies every text of the frame (language change).
+  void RefreshTexts();
+  // After ReopenDevices: titles, tabs, current keyboard. UI thread.
+  void RefreshConnectionView();
+  // Makes the model entry the current keyboard; queues task 5, starts timer 300.
+  void SelectDevice(int modelEntry);
+  // The selector's presence mark of one model (UI thread).
+  void ShowDeviceState(int vid, int pid, bool present);
+  // Targets of the start-up read of config.xml; null when not built.
+  DeviceSelector* FrameDeviceSelector();
+  FrameTexts* FrameTextTargets();
+  KeyboardFrame frame_;
+  // ==== end of the main window frame block
+
+  // ---- worker and tasks ----
+  // Appends the id; any thread.
+  void QueueTask(int id);
+  bool IsTaskQueueEmpty() const { return tasks_.Empty(); }
+  // Tasks 6, 7 and 10: closes an older busy dialog, records a new one, queues
+  // the id and runs the dialog modally until the worker is done with the task.
+  void QueueTaskWithBusyDialog(int id);
+  // Runs a busy dialog (recorded or not) modally over `parent`; returns its result.
+  UINT ShowBusyDialog(MWindow* parent);
+  // Installs the worker's code for a task id (replacing the built-in one).
+  // Call on the UI thread before the worker starts (InitUI is the place);
+  // `run` is called on the worker thread.
+  void SetTaskRunner(int id, std::function<void()> run);
+  // Hands a call to the user-interface thread (any thread; dropped when the
+  // window is gone).
+  void RunOnUiThread(std::function<void()> call);
+
+  // ---- pop-ups ----
+  // Modal message box centred on the screen; returns its result.
+  int ShowMessageBox(const CString& text, const CString& caption, MWindow* parent, int style);
+  // Closes the close-behaviour, custom-key, busy dialogs and the message box,
+  // the menus, and hides the keyboard tip and combo lists.
+  void CloseAllPopups();
+
+  // ---- controller state shared with the pages ----
+  DeviceManager& Devices() { return *manager_; }
+  DevicePresence* Presence() { return presence_.get(); }
+  const ModelList& Models() const { return models_; }
+  const SoftwareIdentity& Software() const { return software_; }
+  std::atomic<int> currentDeviceType_{0};  // 0 none; < 200 first family
+  std::atomic<int> selectedModel_{-1};     // index in Models()
+  std::atomic<int> deviceIndex_{-1};       // DeviceManager index, -1 none
+  std::atomic<int> lightingProfile_{kLightingProfile};
+  std::atomic<int> keyProfile_{1};
+  std::atomic<int> fnLayer_{0};
+
+  bool TrayAdded() const { return trayAdded_; }
+  // Whether closing with "exit_mode" 1 can hide the window (a tray host
+  // exists to bring it back); without one the window is minimised.
+  bool CanHideToTray() const;
+
+ protected:
+  void RunNextTask() override;
+  bool HasPendingWork() override { return !tasks_.Empty(); }
+  // Ends the process at once with the code (tray menu, close path, external
+  // exit); tests replace it.
+  virtual void EndProcess(int code);
+  // Runs the close-behaviour dialog modally; returns its result.
+  virtual UINT RunCloseBehaviourDialog();
+
+ private:
+  struct Links;  // adapters between the device link and this window
+
+  void InitWindow();
+  void StartInputReader(int vid, int pid, int type);
+  void RestartReaders();
+  void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
+  void OnKeyEventInput(int actionId);
+  void OnTrayIcon(LPARAM mouseMessage);
+  void OnTrayCommand(WPARAM item);
+  void OnCloseButton();
+  void ExitNow();
+  void RemoveTrayIcon();
+  void RunTask(int id);
+  bool TaskClosesBusyDialog(int id) const;
+  void FinishBusyTicket(unsigned ticket);
+  void SendCurrentLightMode();
+  void ReadFirmwareVersion();
+
+  KeyboardDevices devices_;
+  DeviceManager* manager_ = nullptr;
+  TaskQueue tasks_;
+  UiCallQueue uiCalls_{WM_RUNUICALLS};
+  std::map<int, std::function<void()>> taskRunners_;  // fixed once the worker runs
+
+  std::unique_ptr<WaitDlg> busy_;  // UI thread only
+  unsigned busyTicket_ = 0;        // ticket of busy_
+  unsigned nextTicket_ = 0;
+
+  ModelList models_;
+  SoftwareIdentity software_;
+  std::unique_ptr<Links> links_;
+  std::unique_ptr<DevicePresence> presence_;
+  std::vector<std::unique_ptr<InputReader>> readers_;
+
+  std::unique_ptr<platform::TrayIcon> tray_;
+  bool trayAdded_ = false;
+  bool closed_ = false;
+};
