@@ -1,0 +1,24 @@
+// A tab page: a panel that hosts the controls of one tab. Its CreateControl and
+// CreateArea are the panel factory, which also knows the composite controls that only
+// live on pages ("KeyFuncControl", "DListBox", "CRecordList", "UpgradeButton",
+// "DownloadButton"). The page draws an optional background colour (none by default),
+// then its children. Shown and hidden by its MTabCtrl.
+#pragma once
+
+#include <korinui/MPanel.h>
+
+class MTabLayout : public MPanel {
+ public:
+  MTabLayout(MObject* parent, UINT id, CRect rect, BOOL visible = 1);
+
+  // ARGB fill behind the page's controls; alpha 0 (the default) draws nothing.
+  void SetBackColor(ARGB color) { backColor_ = color; }
+  ARGB GetBackColor() const { return backColor_; }
+
+  void DrawControl(HDC& hdc, CRect clip) override;
+  // A page moved or resized keeps its children where they are; the owner lays them out.
+  void SetControlRect(CRect rect) override;
+
+ private:
+  ARGB backColor_ = 0;
+};
