@@ -175,10 +175,13 @@ class KeyboardCtrl : public MPanel {
   void Repaint();
   void UpdateTip(int index);
 
-  // Drawing (KeyboardCtrlDraw.cpp).
-  void DrawContent(Painter& p);
-  void DrawKeysMode100(Painter& p);
-  void DrawKeyOutlines(Painter& p);
+  // Preview (KeyboardCtrlPreview.cpp); callers hold keysLock_.
+  int PreviewAlphaLocked(int keyIndex) const;
+
+  // Drawing (KeyboardCtrlDraw.cpp). `origin` is the control's top left in `p`.
+  void DrawContent(Painter& p, CPoint origin);
+  void DrawKeysMode100(Painter& p, CPoint origin);
+  void DrawKeyOutlines(Painter& p, CPoint origin, int mode);
   void DrawFrameBand(Painter& p);
 
   // Rubber band (KeyboardCtrlFrame.cpp).
@@ -200,6 +203,7 @@ class KeyboardCtrl : public MPanel {
 
   // Preview (under keysLock_ except the atomics).
   std::vector<unsigned char> preview_;
+  int previewStride_ = 0;  // keys per frame when the data was given
   int frameCount_ = 0;
   int currentFrame_ = 0;
   int tickCounter_ = 0;
@@ -211,6 +215,7 @@ class KeyboardCtrl : public MPanel {
 
   BOOL frameEnabled_ = 0;
   BOOL frameActive_ = 0;
+  BOOL frameAnchored_ = 0;  // a press inside set the start point
   CPoint frameStart_, frameCurrent_;
 
   std::atomic<BOOL> ticked_{0};
