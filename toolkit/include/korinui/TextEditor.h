@@ -84,6 +84,9 @@ class TextEditor {
   void SetCloseOnOutsidePress(bool on) { closeOnOutsidePress_ = on; }
   // Called once per closing, after the editor is hidden. May be empty.
   void SetCloseHandler(CloseHandler handler) { onClose_ = std::move(handler); }
+  // The clipboard for Ctrl+C/X/V: null (the default) is the platform's; the object is
+  // not owned and must outlive its use.
+  void SetClipboard(ITextClipboard* clipboard) { clipboard_ = clipboard; }
 
   // ---- opening and closing ----
   // Shows the editor over `rect` (client coordinates of the manager's window) with
@@ -113,10 +116,10 @@ class TextEditor {
   const TextEditModel& GetModel() const { return model_; }
 
   // ---- input (the layer calls these; tests may too) ----
-  // A key press with the window's modifier value (16 Shift, 17 Ctrl, 18 Alt, OR-ed):
-  // arrows, Home/End (Shift extends the selection), Backspace, Delete, Ctrl+A/C/X/V,
-  // Enter, Escape. True when the key belongs to the editor.
-  bool OnKey(UINT vk, UINT modifiers);
+  // A key press: Left/Right, Home/End (Shift extends the selection), Backspace, Delete,
+  // Ctrl+A/C/X/V, Enter, Escape. True when the key did something; an open editor eats
+  // every other key too (the window's own shortcuts wait until it closes).
+  bool OnKey(UINT vk, bool shift, bool ctrl);
   // Typed text (one or more characters).
   bool OnText(const CString& text);
   // Mouse in client coordinates; a press outside the editor is focus loss (see above).
@@ -161,4 +164,5 @@ class TextEditor {
   ARGB selBack_ = 0xFFCA5100, selText_ = 0xFFFFFFFF, caretColor_ = 0xFFE6E6E6;
   int padLeft_ = 4, padRight_ = 4;
   CloseHandler onClose_;
+  ITextClipboard* clipboard_ = nullptr;
 };
