@@ -4,6 +4,8 @@
 #include <korinui/MRender.h>
 #include <korinui/PaintManager.h>
 
+#include <algorithm>
+
 namespace {
 constexpr int kIconGap = 6;  // between the icon and the title, and from the button's edge
 }
@@ -63,8 +65,11 @@ void MButton::DrawFace(HDC& hdc, const CString& title) {
   if (image_ && frameWidth_ > 0) {
     int frame = state_ < frameCount_ ? state_ : 0;
     bool natural = r.Width() == frameWidth_ && r.Height() == frameHeight_;
-    if (corner_ > 0 && !natural)
-      MRender::DrawImageFrame(*hdc, image_.get(), r, frame * frameWidth_, 0, frameWidth_, frameHeight_, corner_);
+    // A corner must leave a middle to stretch, in the frame and in the button.
+    int corner = std::min({corner_, (std::min(frameWidth_, frameHeight_) - 1) / 2,
+                           std::min(r.Width(), r.Height()) / 2});
+    if (corner > 0 && !natural)
+      MRender::DrawImageFrame(*hdc, image_.get(), r, frame * frameWidth_, 0, frameWidth_, frameHeight_, corner);
     else
       DrawImageFrameIndex(hdc, frame, r);
   }
