@@ -107,13 +107,20 @@ LRESULT MPanel::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) 
 }
 
 LRESULT MPanel::OnControlUpdate(CRect rect, int resetCache, MControl* control) {
+  if (control && manager_ && !manager_->IsWindowThread()) {
+    // Never take our list lock from another thread: the window thread may hold it
+    // while waiting for a child's.
+    manager_->QueueControlUpdate(control, rect, resetCache);
+    return 1;
+  }
   if (control && control != vbar_ && control != hbar_) {
     CPoint off = GetScrollOffset();
     rect.OffsetRect(-off.x, -off.y);
   }
   if (resetCache && control) control->SetUpdate(0);
   {
-    std::lock_guard<std::recursive_mutex> guard(controlsLock_);
+    // Only the window thread edits the list, and this is it: no lock, so a child asking
+    // from inside a handler does not invert the parent-before-child lock order.
     bool after = false;
     for (MControl* c : controls_) {
       if (c == control) { after = true; continue; }

@@ -58,6 +58,7 @@ PaintManager::~PaintManager() {
 void PaintManager::Init(HWND hwnd, MWindow* window) {
   hwnd_ = hwnd;
   window_ = window;
+  windowThread_ = std::this_thread::get_id();
   initialized_ = 1;
   scrollV_ = 102;
   scrollH_ = 101;
@@ -84,12 +85,53 @@ void PaintManager::InvalidateRect(CRect rect, BOOL) {
   else win::InvalidateRect(hwnd_, &rect);
 }
 
+bool PaintManager::IsWindowThread() const {
+  std::thread::id t = windowThread_;
+  return t == std::thread::id() || t == std::this_thread::get_id();
+}
+
+void PaintManager::QueueControlUpdate(MControl* control, CRect rect, int resetCache) {
+  if (!control || !hwnd_) return;
+  bool first;
+  {
+    std::lock_guard<std::mutex> g(queuedLock_);
+    first = queued_.empty();
+    queued_.push_back({control, rect, resetCache});
+  }
+  if (first) win::PostMessage(hwnd_, kMsgQueuedUpdates, 0, 0);
+}
+
+void PaintManager::RunQueuedUpdates() {
+  // One at a time, so a control deleted by an earlier replay has already left the
+  // queue (ForgetOne) when its turn would come.
+  for (;;) {
+    QueuedUpdate next;
+    {
+      std::lock_guard<std::mutex> g(queuedLock_);
+      if (queued_.empty()) return;
+      next = queued_.front();
+      queued_.erase(queued_.begin());
+    }
+    if (MObject* parent = next.control->GetParantObject())
+      parent->OnControlUpdate(next.rect, next.resetCache, next.control);
+  }
+}
+
 LRESULT PaintManager::OnControlUpdate(CRect rect, int resetCache, MControl* control) {
+  if (!IsWindowThread()) {
+    // The window thread may hold a child's list lock while it waits for ours: never
+    // take a list lock from here.
+    if (control) QueueControlUpdate(control, rect, resetCache);
+    else InvalidateRect(rect, 0);
+    return 1;
+  }
   if (resetCache && control) control->SetUpdate(0);
   if (initialized_) {
-    // Later controls paint over the rectangle: they are redrawn with it.
+    // Later controls paint over the rectangle: they are redrawn with it. Only this
+    // thread edits the lists, so reading them here needs no lock (taking one would
+    // invert the parent-before-child order when a child asks from inside a handler).
     bool after = control == nullptr;
-    auto grow = [&](std::vector<MControl*>& list) {
+    auto grow = [&](const std::vector<MControl*>& list) {
       for (MControl* c : list) {
         if (c == control) { after = true; continue; }
         if (after && c->IsVisible() && Intersects(c->GetRect(), rect)) {
@@ -98,11 +140,7 @@ LRESULT PaintManager::OnControlUpdate(CRect rect, int resetCache, MControl* cont
         }
       }
     };
-    {
-      std::lock_guard<std::recursive_mutex> g(areasLock_);
-      grow(areas_);
-    }
-    std::lock_guard<std::recursive_mutex> g(controlsLock_);
+    grow(areas_);
     grow(controls_);
   }
   InvalidateRect(rect, 0);
@@ -298,6 +336,10 @@ void PaintManager::ForgetOne(MControl* c) {
   if (pressed_ == c) pressed_ = nullptr;
   DeleteTarnTimer(c);
   KillTimer(c);
+  {
+    std::lock_guard<std::mutex> g(queuedLock_);
+    std::erase_if(queued_, [c](const QueuedUpdate& q) { return q.control == c; });
+  }
   if (auto* parent = dynamic_cast<MControl*>(c->GetParantObject()))
     if (parent->currentChild_ == c) parent->currentChild_ = nullptr;
 }
@@ -789,6 +831,9 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       return RouteKey(w, l);
     case WM_TIMER:
       OnTimerMessage(static_cast<UINT>(w));
+      return 1;
+    case kMsgQueuedUpdates:
+      RunQueuedUpdates();
       return 1;
     case WM_MOUSEWHEEL:
       return RouteWheel(w, l);

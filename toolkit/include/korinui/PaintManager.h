@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class MWindow;
@@ -54,8 +55,15 @@ class PaintManager : public RKTimer {
   void Invalidate();
   void InvalidateRect(CRect rect, BOOL erase = 0);
   // Marks `control` stale when asked, grows the rectangle by the later controls that
-  // paint over it and invalidates the result. Any thread.
+  // paint over it and invalidates the result. Any thread: off the window's thread the
+  // request is handed to it (QueueControlUpdate), so list locks are only ever taken
+  // parent before child.
   LRESULT OnControlUpdate(CRect rect, int resetCache, MControl* control);
+  // True on the thread that created the window (the only one that edits control lists).
+  bool IsWindowThread() const;
+  // Replays `control`'s repaint request to its parent on the window's thread. Any thread;
+  // forgotten when the control is deleted first.
+  void QueueControlUpdate(MControl* control, CRect rect, int resetCache);
   // Paints `update` into a new back buffer of the client size (steps of painting
   // without presenting); returns the buffer.
   std::unique_ptr<Painter> PaintBuffer(CRect update);
@@ -175,6 +183,8 @@ class PaintManager : public RKTimer {
   // Reserved window-timer ids the manager handles itself.
   static constexpr UINT kTimerCaret = 6553, kTimerMessageEnd = 66, kTimerFade = 88,
                         kTimerProgress = 99, kTimerDump = 0x7FF0;
+  // Posted to the window when repaint requests from other threads wait.
+  static constexpr UINT kMsgQueuedUpdates = 0x7FF1;
 
  private:
   struct TimerRecord {
@@ -193,6 +203,7 @@ class PaintManager : public RKTimer {
   LRESULT RouteKey(WPARAM w, LPARAM l);
   void StartFade();
   void ForgetOne(MControl* c);
+  void RunQueuedUpdates();
 
   HWND hwnd_ = nullptr;
   MWindow* window_ = nullptr;
@@ -229,6 +240,16 @@ class PaintManager : public RKTimer {
   std::vector<TimerRecord> timers_;
   std::map<CString, std::unique_ptr<ImgResInfo>> images_;
   std::map<CString, std::unique_ptr<FontFamily>> fonts_;
+
+  struct QueuedUpdate {
+    MControl* control;
+    CRect rect;
+    int resetCache;
+  };
+  // Leaf lock: nothing else is taken while it is held.
+  std::mutex queuedLock_;
+  std::vector<QueuedUpdate> queued_;
+  std::atomic<std::thread::id> windowThread_{};
 
   std::unique_ptr<Painter> lastBuffer_;
   std::chrono::steady_clock::time_point lastDump_{};
