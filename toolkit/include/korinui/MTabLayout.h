@@ -16,8 +16,6 @@ class MTabLayout : public MPanel {
   ARGB GetBackColor() const { return backColor_; }
 
   void DrawControl(HDC& hdc, CRect clip) override;
-  // A page moved or resized keeps its children where they are; the owner lays them out.
-  void SetControlRect(CRect rect) override;
 
  private:
   ARGB backColor_ = 0;
