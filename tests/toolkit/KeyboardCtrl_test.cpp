@@ -535,6 +535,19 @@ TEST_F(KeyboardCtrlTest, PlainKeysModeAndModesWithoutPictureOrNumber) {
   EXPECT_EQ(p->GetPixel(key.left + 2, key.top), back);
 }
 
+TEST_F(KeyboardCtrlTest, BackgroundShowsAroundAndThroughThePicture) {
+  const CPoint beside(kCtrlRect.left + 10, kCtrlRect.top + 50);   // left of the picture
+  const CPoint margin(kCtrlRect.left + 41, kCtrlRect.top + 50);   // its transparent margin
+  const ARGB back = Paint()->GetPixel(beside.x, beside.y);
+  EXPECT_EQ(back >> 24, 0xFFu);
+  for (int mode : {101, 102, 103, 104}) {
+    kb->SetKeyboardCtrlMode(mode);
+    auto p = Paint();
+    EXPECT_EQ(p->GetPixel(beside.x, beside.y), back) << mode;
+    EXPECT_EQ(p->GetPixel(margin.x, margin.y), back) << mode;
+  }
+}
+
 TEST_F(KeyboardCtrlTest, CacheIsReusedUntilARepaintIsAsked) {
   kb->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
   kb->ResetAllItemsColor(RGB(255, 0, 0));

@@ -36,6 +36,11 @@ void CopyPixels(const Painter& src, CRect from, Painter& dst, CPoint to) {
   for (int y = 0; y < t.Height(); ++y)
     std::memcpy(d + static_cast<size_t>(t.top + y) * dst.Stride() + static_cast<size_t>(t.left) * 4,
                 s + static_cast<size_t>(r.top + y) * src.Stride() + static_cast<size_t>(r.left) * 4, bytes);
+  // The drawing library must learn that the pixels changed behind its back: it treats
+  // a surface it knows to be clear as clear, and would draw over our copy as if onto
+  // nothing. FixAlpha leaves premultiplied pixels as they are and marks the surface
+  // changed.
+  dst.FixAlpha(t);
 }
 
 ARGB FromColorRef(COLORREF c, unsigned alpha) {
@@ -60,7 +65,6 @@ void KeyboardCtrl::DrawControl(HDC& hdc, CRect clip) {
     if (!cache_ || cache_->Width() != me.Width() || cache_->Height() != me.Height())
       cache_ = std::make_unique<Painter>(me.Width(), me.Height());
     if (cache_->IsValid()) {
-      cache_->Clear(CRect(0, 0, me.Width(), me.Height()));
       CopyPixels(*hdc, me, *cache_, CPoint(0, 0));
       DrawContent(*cache_, CPoint(0, 0));
       cached = true;
