@@ -1,5 +1,6 @@
 #include "ControlRegistrar.h"
 #include "GifDecoder.h"
+#include "SkinPath.h"
 
 #include <korinui/CGifPicture.h>
 #include <korinui/PaintManager.h>
@@ -22,11 +23,8 @@ BOOL CGifPicture::SetImage(const wchar_t* path, int frames) {
     UpdateControl(1);
     return 1;
   }
-  CString name = path;
-  for (auto& c : name)
-    if (c == L'\\') c = L'/';
   int count = 0;
-  auto gif = korinui::gif::LoadStrip(PaintManager::GetSkinFolder() + name, &count);
+  auto gif = korinui::gif::LoadStrip(korinui::SkinImagePath(path), &count);
   if (gif) {
     image_ = gif;
     frameCount_ = count;

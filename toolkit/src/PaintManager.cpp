@@ -7,6 +7,7 @@
 #include <korinui/WindowSystem.h>
 
 #include "FontRegistry.h"
+#include "SkinPath.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -408,7 +409,7 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* name, int frames) {
   std::lock_guard<std::recursive_mutex> g(imageLock_);
   auto it = images_.find(name);
   if (it != images_.end()) return it->second.get();
-  auto image = MImage::LoadFromFile(GetSkinFolder() + name);
+  auto image = MImage::LoadFromFile(korinui::SkinImagePath(name));  // names may use '\\' or '//'
   if (!image) return nullptr;
   auto info = std::make_unique<ImgResInfo>();
   if (frames <= 0) frames = 1;

@@ -3,7 +3,8 @@
 #include <korinui/UpgradeButton.h>
 
 namespace {
-constexpr int kBadgeTextPx = 8;
+// Large enough for the digit to stay legible inside the 16-pixel badge.
+constexpr int kBadgeTextPx = 11;
 }
 
 UpgradeButton::UpgradeButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible,
@@ -27,6 +28,7 @@ void UpgradeButton::DrawControl(HDC& hdc, CRect) {
   hdc->FillEllipse(badge, kBadgeColor);
   TextFormat f = GetGDIFont();
   f.sizePx = kBadgeTextPx;
+  f.style = FontStyleBold;
   f.hAlign = 1;
   f.vAlign = 4;
   hdc->DrawText(L"1", badge, f, textColor_);
