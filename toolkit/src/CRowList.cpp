@@ -1,0 +1,100 @@
+#include <korinui/CRowList.h>
+#include <korinui/PaintManager.h>
+
+#include "InPlaceRowEdit.h"
+#include "RowScroller.h"
+
+CRowList::CRowList(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
+    : MPanel(parent, id, rect, visible, enabled),
+      rows_(std::make_unique<RowScroller>(*this)),
+      edit_(std::make_unique<InPlaceRowEdit>()) {
+  edit_->SetCommit([this](int index, const CString& text) { CommitEdit(index, text); });
+}
+
+CRowList::~CRowList() { edit_->Dismiss(); }
+
+void CRowList::RowsChanged(bool toEnd) {
+  rows_->SetRowCount(GetItemCount(), toEnd);
+  PlaceEditor();
+  UpdateControl(1);
+}
+
+void CRowList::SetCurSel(int index) {
+  if ((index != -1 && !ValidRow(index)) || index == cursel_) return;
+  cursel_ = index;
+  UpdateControl(1);
+}
+
+void CRowList::SetItemHeight(int height) {
+  if (height <= 0) return;
+  rows_->SetRowHeight(height);
+  RowsChanged(false);
+}
+
+int CRowList::GetItemHeight() const { return rows_->GetRowHeight(); }
+
+void CRowList::EnableShowEdit(int enable) {
+  editEnabled_ = enable;
+  if (!enable) edit_->Close();
+}
+
+void CRowList::HideEdit() { edit_->Close(); }
+int CRowList::GetEditIndex() const { return edit_->Index(); }
+TextEditor& CRowList::GetEditor() { return edit_->Editor(); }
+
+bool CRowList::OpenEditor(int index, const CString& text) {
+  // Losing the focus ends the edit, so the list holds it while the edit is open. It
+  // takes it first: the focus leaving an ancestor passes through this list too.
+  if (manager_) manager_->SetFocusControl(this);
+  if (!edit_->Open(manager_, index, EditorRect(index), text)) return false;
+  UpdateControl(1);
+  SendMessageW(30, 0, index);
+  return true;
+}
+
+void CRowList::PlaceEditor() {
+  if (edit_->IsOpen()) edit_->Editor().SetRect(EditorRect(edit_->Index()));
+}
+
+LRESULT CRowList::SetControlFocus(int focus) {
+  if (!focus) edit_->OnFocusLost(pointerInside_);
+  return MPanel::SetControlFocus(focus);
+}
+
+void CRowList::SetControlRect(CRect rect) {
+  MPanel::SetControlRect(rect);
+  rows_->Reapply();  // the panel measured its (row-less) children: the rows set the height
+  PlaceEditor();
+}
+
+void CRowList::SetControlVisible(int visible) {
+  if (!visible) edit_->Close();
+  MPanel::SetControlVisible(visible);
+}
+
+void CRowList::SetControlEnabled(int enabled) {
+  if (!enabled) edit_->Close();
+  MPanel::SetControlEnabled(enabled);
+}
+
+LRESULT CRowList::OnControlMouseMove(UINT, CPoint pt) {
+  pointerInside_ = GetRect().PtInRect(pt);
+  int row = enabled_ ? rows_->RowAt(pt) : -1;
+  if (row != hover_) {
+    hover_ = row;
+    UpdateControl(1);
+  }
+  return pointerInside_;
+}
+
+LRESULT CRowList::OnControlScroll(int, UINT direction, CPoint) {
+  if (!enabled_) return 0;
+  if (!rows_->Wheel(direction)) return 0;
+  edit_->Close();  // the edited row moved away from under its editor
+  return 1;
+}
+
+LRESULT CRowList::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
+  if (id == vbar_->GetControlID() && code == 8) edit_->Close();
+  return parent_ ? parent_->OnBaseMessage(id, code, wParam, lParam) : 0;
+}
