@@ -10,6 +10,11 @@ void MTabLayout::DrawControl(HDC& hdc, CRect clip) {
   if (r.IntersectRect(GetRect(), clip)) hdc->FillRect(r, backColor_);
 }
 
+LRESULT MTabLayout::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
+  if (id == 1 || id == 2 || !parent_) return 0;
+  return parent_->OnBaseMessage(id, code, wParam, lParam);
+}
+
 namespace {
 struct Registrar {
   Registrar() {

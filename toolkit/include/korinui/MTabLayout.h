@@ -16,6 +16,9 @@ class MTabLayout : public MPanel {
   ARGB GetBackColor() const { return backColor_; }
 
   void DrawControl(HDC& hdc, CRect clip) override;
+  // The page's controls report to the page's owner (the window dispatches them by
+  // id); the page's own scroll bars (ids 1 and 2) stay with the page.
+  LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  private:
   ARGB backColor_ = 0;
