@@ -10,14 +10,9 @@ using Note = TestParent::Note;
 
 // A check box whose 20 x 6 rectangle is filled by its box (the fixture's 10 x 6 frames)
 // and a title area.
-struct CheckRig {
-  SkinManager skin;
-  TestParent parent;
-  CCheckButton box{&parent, 9, CRect(0, 0, 40, 6), L""};
-  CheckRig() {
-    box.SetManager(&skin.pm);
-    EXPECT_TRUE(box.SetImage(L"strip8.png", 8));
-  }
+struct CheckRig : Rig<CCheckButton> {
+  CCheckButton& box = control;
+  CheckRig() : Rig(L"strip8.png", 8, 9, CRect(0, 0, 40, 6), L"") {}
   ARGB Box() { return DrawAlone(box)->GetPixel(5, 3); }
 };
 

@@ -11,13 +11,9 @@ namespace {
 using Note = TestParent::Note;
 
 // Three models as the program adds them: (vid, pid, type). B is added as present.
-struct DeviceRig {
-  SkinManager skin;
-  TestParent parent;
-  CDeviceCtrl ctrl{&parent, 53, CRect(0, 0, 350, 220)};
-  DeviceRig() {
-    ctrl.SetManager(&skin.pm);
-    EXPECT_TRUE(ctrl.SetImage(L"strip4.png", 4));
+struct DeviceRig : Rig<CDeviceCtrl> {
+  CDeviceCtrl& ctrl = control;
+  DeviceRig() : Rig(L"strip4.png", 4, 53, CRect(0, 0, 350, 220)) {
     ctrl.AddDevice(L"Alpha", 0x1A2C, 0x0001, 10, false);
     ctrl.AddDevice(L"Beta", 0x1A2C, 0x0002, 20, true);
     ctrl.AddDevice(L"Gamma", 0x24AE, 0x4076, 200, false);

@@ -223,11 +223,8 @@ TEST(CGifPictureAnimation, SingleFramePicturesIgnoreRunStateAndTicks) {
 }
 
 TEST(CGifPictureAnimation, PngStripAnimatesToo) {
-  SkinManager skin;
-  TestParent parent;
-  CGifPicture picture(&parent, 30, CRect(0, 0, 10, 6));
-  picture.SetManager(&skin.pm);
-  ASSERT_TRUE(picture.SetImage(L"strip4.png", 4));
+  Rig<CGifPicture> rig(L"strip4.png", 4, 30, CRect(0, 0, 10, 6));
+  CGifPicture& picture = rig.control;
   EXPECT_EQ(picture.GetFrameCount(), 4);
   for (int i = 0; i < 2 * CGifPicture::kTicksPerFrame; ++i) picture.OnTimer();
   EXPECT_EQ(picture.GetCurFrame(), 2);

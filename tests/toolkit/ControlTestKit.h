@@ -9,8 +9,11 @@
 
 #include <korinui/PaintManager.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +47,23 @@ struct SkinManager {
     Manager::SetProgramFolder(korinui::Utf8ToWide(programFolder));
   }
   PaintManager pm;
+};
+
+// A control of type T (built from the arguments after its parent) on the fixture skin,
+// showing `image` as a strip of `frames` frames (no image when null).
+template <class T>
+struct Rig {
+  SkinManager skin;
+  TestParent parent;
+  T control;
+  template <class... Args>
+  Rig(const wchar_t* image, int frames, Args&&... args) : control(&parent, std::forward<Args>(args)...) {
+    control.SetManager(&skin.pm);
+    if (image) {
+      EXPECT_TRUE(control.SetImage(image, frames));
+    }
+    parent.notes.clear();
+  }
 };
 
 // Draws `control` alone into a transparent surface of width x height.

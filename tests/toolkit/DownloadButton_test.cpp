@@ -27,7 +27,8 @@ TEST(DownloadButtonProgress, BarFillsWithThePercentage) {
   DownloadButton b(&parent, 5, CRect(0, 0, 120, 36), L"");
   CRect bar = b.GetBarRect();
   int y = (bar.top + bar.bottom) / 2;
-  auto filled = [&](int x) { return DrawAlone(b)->GetPixel(x, y) == Manager::GetSelectColor(); };
+  b.SetTextColor(0xFFE6E6E6);
+  auto filled = [&](int x) { return DrawAlone(b)->GetPixel(x, y) == 0xFFE6E6E6; };
   EXPECT_FALSE(filled(bar.left));
   b.SetDownloadProcess(50);
   int middle = bar.left + bar.Width() / 2;
@@ -36,6 +37,8 @@ TEST(DownloadButtonProgress, BarFillsWithThePercentage) {
   EXPECT_FALSE(filled(middle + 1));
   b.SetDownloadProcess(100);
   EXPECT_TRUE(filled(bar.right - 1));
+  b.SetEnabled(0);  // greyed with the title
+  EXPECT_EQ(DrawAlone(b)->GetPixel(bar.left, y), 0xFF808080);
 }
 
 }  // namespace

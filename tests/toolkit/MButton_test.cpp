@@ -9,15 +9,9 @@ namespace {
 using Note = TestParent::Note;
 
 // A button on the fixture's 4-frame strip, drawn at the strip's natural size.
-struct ButtonRig {
-  SkinManager skin;
-  TestParent parent;
-  MButton button{&parent, 7, CRect(10, 10, 20, 16), L""};
-  ButtonRig() {
-    button.SetManager(&skin.pm);
-    EXPECT_TRUE(button.SetImage(L"strip4.png", 4));
-    parent.notes.clear();
-  }
+struct ButtonRig : Rig<MButton> {
+  MButton& button = control;
+  ButtonRig() : Rig(L"strip4.png", 4, 7, CRect(10, 10, 20, 16), L"") {}
   ARGB Face() { return DrawAlone(button)->GetPixel(15, 13); }
 };
 
@@ -63,13 +57,9 @@ TEST(MButtonStates, StateChangesRepaintOnlyWhenTheStateMoves) {
 }
 
 TEST(MButtonStates, ButtonCreatedDisabledShowsTheDisabledFrame) {
-  SkinManager skin;
-  TestParent parent;
-  MButton b(&parent, 1, CRect(10, 10, 20, 16), L"", 1, 0);
-  b.SetManager(&skin.pm);
-  b.SetImage(L"strip4.png", 4);
-  EXPECT_EQ(b.GetButtonState(), 3);
-  EXPECT_EQ(DrawAlone(b)->GetPixel(15, 13), kStripColors[3]);
+  Rig<MButton> rig(L"strip4.png", 4, 1, CRect(10, 10, 20, 16), L"", 1, 0);
+  EXPECT_EQ(rig.control.GetButtonState(), 3);
+  EXPECT_EQ(DrawAlone(rig.control)->GetPixel(15, 13), kStripColors[3]);
 }
 
 TEST(MButtonDrawing, StripIsStretchedOverALargerButton) {
@@ -82,11 +72,8 @@ TEST(MButtonDrawing, StripIsStretchedOverALargerButton) {
 }
 
 TEST(MButtonDrawing, ImageButtonKeepsItsNaturalSizeCentred) {
-  SkinManager skin;
-  TestParent parent;
-  CImageButton b(&parent, 3, CRect(0, 0, 30, 30), L"");
-  b.SetManager(&skin.pm);
-  ASSERT_TRUE(b.SetImage(L"strip4.png", 4));
+  Rig<CImageButton> rig(L"strip4.png", 4, 3, CRect(0, 0, 30, 30), L"");
+  CImageButton& b = rig.control;
   b.OnMouseMove(0, CPoint(15, 15));
   auto p = DrawAlone(b);
   EXPECT_EQ(p->GetPixel(10, 12), kStripColors[1]);  // frame at (10, 12)-(20, 18)
@@ -95,8 +82,8 @@ TEST(MButtonDrawing, ImageButtonKeepsItsNaturalSizeCentred) {
   EXPECT_EQ(p->GetPixel(15, 11), 0u);
   b.OnLButtonDown(MK_LBUTTON, CPoint(15, 15));
   EXPECT_EQ(DrawAlone(b)->GetPixel(15, 15), kStripColors[2]);
-  ASSERT_EQ(parent.notes.size(), 1u);
-  EXPECT_EQ(parent.notes[0].code, 1u);
+  ASSERT_EQ(rig.parent.notes.size(), 1u);
+  EXPECT_EQ(rig.parent.notes[0].code, 1u);
 }
 
 TEST(MButtonDrawing, MissingImageKeepsThePreviousStrip) {

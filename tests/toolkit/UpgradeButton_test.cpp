@@ -6,14 +6,9 @@
 
 namespace {
 
-struct UpgradeRig {
-  SkinManager skin;
-  TestParent parent;
-  UpgradeButton button{&parent, 128, CRect(0, 0, 120, 36), L""};
-  UpgradeRig() {
-    button.SetManager(&skin.pm);
-    EXPECT_TRUE(button.SetImage(L"strip4.png", 4));
-  }
+struct UpgradeRig : Rig<UpgradeButton> {
+  UpgradeButton& button = control;
+  UpgradeRig() : Rig(L"strip4.png", 4, 128, CRect(0, 0, 120, 36), L"") {}
 };
 
 TEST(UpgradeButtonBadge, RedBadgeInTheTopRightCornerWhileAnUpdateIsKnown) {

@@ -1,7 +1,6 @@
 #include "ControlRegistrar.h"
 
 #include <korinui/CCheckButton.h>
-#include <korinui/PaintManager.h>
 
 namespace {
 constexpr int kTextGap = 6;  // between the box and the title
@@ -9,10 +8,9 @@ constexpr int kTextGap = 6;  // between the box and the title
 
 CCheckButton::CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible,
                            BOOL enabled)
-    : MControlFont(parent, id, rect, visible, enabled) {
-  title_ = title ? title : L"";
+    : MButton(parent, id, rect, title, visible, enabled) {
+  hAlign_ = 0;  // the title follows the box
   frameCount_ = 8;
-  if (!enabled) state_ = 3;
 }
 
 bool CCheckButton::StoreCheck(int check) {
@@ -29,12 +27,6 @@ int CCheckButton::SetCheck(int check) {
   return previous;
 }
 
-void CCheckButton::SetState(int state) {
-  if (state == state_) return;
-  state_ = state;
-  UpdateControl(0);
-}
-
 void CCheckButton::ApplyUserCheck(UINT code) {
   SetCheck(UserCheck());
   // The parent may hide or delete the button in its handler: nothing after this.
@@ -48,6 +40,7 @@ void CCheckButton::DrawControl(HDC& hdc, CRect) {
   if (image_ && frameWidth_ > 0) {
     int frame = GetFrameIndex();
     if (frame >= frameCount_) frame = check_ && frameCount_ > 1 ? frameCount_ - 1 : 0;
+    // The box keeps its proportions; a control lower than the box shrinks it.
     int h = frameHeight_ < r.Height() ? frameHeight_ : r.Height();
     int w = frameHeight_ > 0 ? frameWidth_ * h / frameHeight_ : frameWidth_;
     int top = r.top + (r.Height() - h) / 2;
@@ -56,40 +49,13 @@ void CCheckButton::DrawControl(HDC& hdc, CRect) {
   }
   CString title = GetControlTitle();
   if (title.empty()) return;
-  CRect text = r;
-  text.left += boxWidth;
-  DrawTitle(hdc, text, enabled_ ? textColor_ : 0xFF808080);
-}
-
-LRESULT CCheckButton::OnControlMouseMove(UINT, CPoint pt) {
-  if (!enabled_ || pressed_) return 0;
-  bool inside = GetRect().PtInRect(pt);
-  if (inside == (state_ == 1)) return inside;
-  SetState(inside ? 1 : 0);
-  if (manager_) manager_->SetCursor(inside ? KCURSOR_HAND : KCURSOR_ARROW);
-  return inside;
-}
-
-LRESULT CCheckButton::OnControlLButtonDown(UINT, CPoint pt) {
-  if (!enabled_ || !GetRect().PtInRect(pt)) return 0;
-  pressed_ = true;
-  SetState(2);
-  return 1;
-}
-
-LRESULT CCheckButton::OnControlLButtonUp(UINT, CPoint pt) {
-  if (!pressed_) return 0;
-  pressed_ = false;
-  if (!enabled_) return 1;
-  bool inside = GetRect().PtInRect(pt);
-  SetState(inside ? 1 : 0);
-  if (inside) ApplyUserCheck(2);
-  return 1;
+  r.left += boxWidth;
+  DrawTitle(hdc, r, TitleColor());
 }
 
 LRESULT CCheckButton::OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) {
   if (!enabled_) return 0;
-  bool hotKey = MControlFont::OnControlKeyDown(vk, repeat, modifiers) != 0;
+  bool hotKey = MButton::OnControlKeyDown(vk, repeat, modifiers) != 0;
   bool space = vk == VK_SPACE && modifiers == 0 && (focused_ || IsFocusControl());
   if (!hotKey && !space) return 0;
   ApplyUserCheck(7);
@@ -98,14 +64,8 @@ LRESULT CCheckButton::OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) {
 
 LRESULT CCheckButton::SetControlFocus(int focus) {
   focused_ = focus ? 1 : 0;
-  MControlFont::SetControlFocus(focus);
+  MButton::SetControlFocus(focus);
   return 1;
-}
-
-void CCheckButton::SetControlEnabled(int enabled) {
-  MControlFont::SetControlEnabled(enabled);
-  pressed_ = false;
-  SetState(enabled ? 0 : 3);
 }
 
 namespace {

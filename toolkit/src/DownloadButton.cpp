@@ -1,7 +1,6 @@
 #include "ControlRegistrar.h"
 
 #include <korinui/DownloadButton.h>
-#include <korinui/Manager.h>
 
 namespace {
 constexpr int kBarHeight = 3;
@@ -35,7 +34,8 @@ void DownloadButton::DrawControl(HDC& hdc, CRect) {
   CRect bar = GetBarRect();
   hdc->FillRect(bar, kBarTrack);
   bar.right = bar.left + bar.Width() * percent / 100;
-  hdc->FillRect(bar, Manager::GetSelectColor());
+  // The title's colour stands out on every face, the pressed one included.
+  hdc->FillRect(bar, TitleColor());
 }
 
 namespace {

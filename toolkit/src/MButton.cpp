@@ -100,7 +100,7 @@ LRESULT MButton::OnControlLButtonDown(UINT, CPoint pt) {
   pressed_ = true;
   SetButtonState(2);
   if (manager_) manager_->SetCursor(KCURSOR_HAND);
-  SendMessageW(1, 0, 0);
+  OnButtonPressed();
   return 1;
 }
 
@@ -113,8 +113,7 @@ LRESULT MButton::OnControlLButtonUp(UINT, CPoint pt) {
     return 1;
   }
   SetButtonState(1);
-  // The parent may hide, disable or delete the button in its handler: nothing after this.
-  SendMessageW(2, 0, 0);
+  OnButtonClicked();
   return 1;
 }
 

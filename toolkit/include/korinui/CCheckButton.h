@@ -1,16 +1,18 @@
 // Check boxes: an 8-frame strip whose box is drawn at the control's left with the
 // title beside it. Frames 0-3 are the unchecked box and 4-7 the checked box, each
-// normal, hover, pressed, disabled.
+// normal, hover, pressed, disabled. Hover, press and disabling follow the push-button
+// states of MButton, whose state machine check boxes share.
 //
 // A click (press and release inside) toggles the check and sends notification 2
-// (wParam 0, lParam the new check). A key press the button handles - its hot key, or
-// Space while it holds the focus - toggles it and sends 7 (wParam 0, lParam the new
-// check). SetCheck changes the check without notifying. UI thread only.
+// (wParam 0, lParam the new check); a press sends nothing. A key press the button
+// handles - its hot key, or Space while it holds the focus - toggles it and sends 7
+// (wParam 0, lParam the new check). SetCheck changes the check without notifying.
+// UI thread only.
 #pragma once
 
-#include <korinui/MControlFont.h>
+#include <korinui/MButton.h>
 
-class CCheckButton : public MControlFont {
+class CCheckButton : public MButton {
  public:
   CCheckButton(MObject* parent, UINT id, CRect rect, const wchar_t* title, BOOL visible = 1,
                BOOL enabled = 1);
@@ -19,20 +21,16 @@ class CCheckButton : public MControlFont {
   // it changed. Returns the previous check.
   int SetCheck(int check);
   int GetCheck() const { return check_; }
-  // 0 normal, 1 hover, 2 pressed, 3 disabled.
-  int GetButtonState() const { return state_; }
-  // The strip frame drawn now: the state, plus 4 when checked.
+  // The strip frame drawn now: the button state, plus 4 when checked.
   int GetFrameIndex() const { return state_ + (check_ ? 4 : 0); }
 
   void DrawControl(HDC& hdc, CRect clip) override;
-  LRESULT OnControlMouseMove(UINT flags, CPoint pt) override;
-  LRESULT OnControlLButtonDown(UINT flags, CPoint pt) override;
-  LRESULT OnControlLButtonUp(UINT flags, CPoint pt) override;
   LRESULT OnControlKeyDown(UINT vk, UINT repeat, UINT modifiers) override;
   LRESULT SetControlFocus(int focus) override;
-  void SetControlEnabled(int enabled) override;
 
  protected:
+  void OnButtonPressed() override {}
+  void OnButtonClicked() override { ApplyUserCheck(2); }
   // The check a click or a key gives: the opposite for a check box.
   virtual int UserCheck() const { return !check_; }
   // Runs after SetCheck changed the value.
@@ -41,10 +39,8 @@ class CCheckButton : public MControlFont {
   bool StoreCheck(int check);
 
  private:
-  void SetState(int state);
+  // Sets the user's check and reports it with `code`.
   void ApplyUserCheck(UINT code);
 
   int check_ = 0;
-  int state_ = 0;
-  bool pressed_ = false;
 };

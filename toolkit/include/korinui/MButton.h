@@ -3,6 +3,8 @@
 // a press inside sets 2 and sends notification 1; a release inside a pressed button
 // sets 1 and sends 2 after the repaint; a release outside sets 0 and sends nothing.
 // Disabling sets 3, enabling 0. Notifications go to the parent (OnBaseMessage).
+// Other buttons (check boxes, the update buttons) reuse these states and change what a
+// press and a click report (OnButtonPressed, OnButtonClicked).
 //
 // MButton stretches its strip over any size as a nine-grid (SetFrameSize gives the
 // corner) and draws an optional icon strip and the centred title on top.
@@ -37,6 +39,11 @@ class MButton : public MControlFont {
   void SetControlEnabled(int enabled) override;
 
  protected:
+  // What a press inside sends (notification 1) and what a completed click does
+  // (notification 2). The parent may hide, disable or delete the button in its handler,
+  // so nothing of the button is used after these run.
+  virtual void OnButtonPressed() { SendMessageW(1, 0, 0); }
+  virtual void OnButtonClicked() { SendMessageW(2, 0, 0); }
   // Changes the state and repaints (without resetting caches) when it differs.
   void SetButtonState(int state);
   // The state frame (nine-grid), the icon and `title`: the face subclasses build on.
