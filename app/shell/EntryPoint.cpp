@@ -1,25 +1,76 @@
 #include "app/shell/EntryPoint.h"
 
+#include <cstring>
+#include <memory>
+
+#include "app/data/ConfigReader.h"
+#include "app/device/DeviceSimulation.h"
 #include "app/shell/AppFolders.h"
+#include "app/shell/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
 #include "app/shell/DebugPrivilege.h"
+#include "app/shell/KeyboardDlg.h"
+#include "app/shell/PresenceModels.h"
 #include "app/shell/SingleInstance.h"
-#include "korinui/TextCodec.h"
+#include "korinui/Manager.h"
+#include "korinui/WindowSystem.h"
 
-#include <cstdio>
+namespace {
+constexpr int kMainWidth = 1200;
+constexpr int kMainHeight = 720;
 
-int RunEntryPoint() {
+// Hands the activation channel's requests to the window's thread.
+platform::ActivationServer::Handler ChannelHandler(HWND hwnd) {
+  return [hwnd](const platform::ActivationRequest& request) {
+    if (request.kind == platform::ActivationRequest::Kind::Activate)
+      korinui::win::PostMessage(hwnd, KeyboardDef::WM_TRAYICON, 0, WM_LBUTTONDOWN);
+    else
+      korinui::win::PostMessage(hwnd, KeyboardDef::WM_EXTERNALEXIT, 0, static_cast<LPARAM>(request.parameter));
+  };
+}
+}  // namespace
+
+EntryOptions ParseEntryOptions(int argc, char** argv) {
+  EntryOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--simulate") == 0) options.simulate = true;
+    if (std::strcmp(argv[i], "--exit") == 0) options.exitRunning = true;
+  }
+  return options;
+}
+
+int RunEntryPoint(const EntryOptions& options) {
+  if (options.exitRunning) return PostExternalExit(KeyboardDef::kExternalExitCode) ? 0 : 1;
+
   // Held until the process ends, as the instance mark must be.
   const auto instance = SingleInstance::Claim();
   if (!instance) return 0;
 
   (void)EnableDebugPrivilege();
-  const int language = SettleLanguageAtStart();
-  const CString dbFolder = GetAppDataFolder() + L"db";
-  const bool dataReady = CreateDirectoryTree(dbFolder);
+  SettleLanguageAtStart();
+  Manager::InitGdiplus();
+  (void)CreateDirectoryTree(GetAppDataFolder() + L"db");
 
-  std::printf("keystrel: language %d, data folder %s%s\n", language,
-              korinui::WideToUtf8(dbFolder).c_str(), dataReady ? "" : " (could not be created)");
-  std::puts("keystrel: the main window is not built yet; nothing to show.");
-  return 0;
+  KeyboardDevices devices;
+  std::shared_ptr<SimulatedHidBus> bus;
+  if (options.simulate) {
+    const ConfigContents config = ReadConfigFile(GetProgramFolder() + L"config.xml");
+    bus = StartDeviceSimulation(ToPresenceModels(config.models));
+    devices.access = bus;
+    devices.presence = bus;
+  }
+
+  {
+    KeyboardDlg dlg(devices);
+    // Shown by ShowModal once centred, so it never appears in the corner first.
+    if (!dlg.Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                    CRect(0, 0, kMainWidth, kMainHeight)))
+      return 1;
+    dlg.CenterWindow();
+    instance->SetRequestHandler(ChannelHandler(dlg.GetSafeHwnd()));
+    dlg.ShowModal(SW_SHOW);
+    instance->SetRequestHandler({});
+  }
+  Manager::UnInitGdiplus();
+  return 1;
 }

@@ -1,9 +1,20 @@
 // The program's start-up sequence, called by main(). User-interface thread.
 #pragma once
 
-// Runs the start: the single-instance rule (a second start asks the first to
+// Options (anything else on the command line is ignored):
+//   --simulate  one simulated keyboard per configured model instead of the
+//               HID stack (KEYSTREL_SIM_LOG=<file> logs the reports they get)
+//   --exit      asks the running instance to end (the external exit request
+//               with 610) and returns 0 when it took the request, 1 otherwise
+//
+// A normal start: the single-instance rule (a second start asks the first to
 // come to the front and returns 0 at once, initialising nothing), the debug
-// privilege step, the interface language, the data folder's "db". The main
-// window does not exist yet: the call reports that and returns 0.
-// The command line is ignored.
-int RunEntryPoint();
+// privilege step, the interface language, the data folder's "db", then the
+// main window (1200 x 720, centred) runs until it is destroyed; returns 1.
+struct EntryOptions {
+  bool simulate = false;
+  bool exitRunning = false;
+};
+EntryOptions ParseEntryOptions(int argc, char** argv);
+
+int RunEntryPoint(const EntryOptions& options);

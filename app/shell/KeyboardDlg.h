@@ -41,6 +41,7 @@ class DeviceManager;
 class DevicePresence;
 class InputReader;
 class WaitDlg;
+class CloseWindowTipDlg;
 class DeviceSelector;
 class FrameTexts;
 namespace platform {
@@ -82,14 +83,22 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void RefreshTexts();
   // After ReopenDevices: titles, tabs, current keyboard. UI thread.
   void RefreshConnectionView();
-  // Makes the model entry the current keyboard; queues task 5, starts timer 300.
+  // Makes the model entry the current keyboard (-1: the entry of the device
+  // selector's current type); queues task 5 and StartFirmwareCheckTimer. UI thread.
   void SelectDevice(int modelEntry);
+  // The device selector's choice (control 53, notification 1): tab strip and
+  // header bars shown, tab 3 or 1 selected, task 4 queued when the picked
+  // type differs from the current one (type 0 does nothing).
+  void OnDevicePicked();
   // The selector's presence mark of one model (UI thread).
   void ShowDeviceState(int vid, int pid, bool present);
   // Targets of the start-up read of config.xml; null when not built.
   DeviceSelector* FrameDeviceSelector();
   FrameTexts* FrameTextTargets();
   KeyboardFrame frame_;
+  // The current model's features from its layout file; replaced by SelectDevice
+  // (UI thread) before it queues task 5.
+  DeviceFeatures features_;
   // ==== end of the main window frame block
 
   // ---- worker and tasks ----
@@ -108,6 +117,12 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // Hands a call to the user-interface thread (any thread; dropped when the
   // window is gone).
   void RunOnUiThread(std::function<void()> call);
+  // Timer 300: task 12 (firmware check) 3 s from now; a restart within the
+  // 3 s replaces the pending one.
+  void StartFirmwareCheckTimer();
+  // The handler of a page's control notifications (OnMessage by control id);
+  // the frame's own ids 41-46 and 53 are handled here. UI thread.
+  void SetControlHandler(UINT id, std::function<LRESULT(UINT code, WPARAM w, LPARAM l)> handler);
 
   // ---- pop-ups ----
   // Modal message box centred on the screen; returns its result.
@@ -127,6 +142,12 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   std::atomic<int> lightingProfile_{kLightingProfile};
   std::atomic<int> keyProfile_{1};
   std::atomic<int> fnLayer_{0};
+  std::atomic<int> userLightSlot_{0};     // selected user-light slot (lighting page)
+  std::atomic<int> firmwareVersion_{0};   // last read by task 12, 0 none
+
+  // The dialogs while they run modally (null otherwise); UI thread.
+  WaitDlg* BusyDialog() const { return busy_.get(); }
+  CloseWindowTipDlg* ClosePrompt() const { return closePrompt_; }
 
   bool TrayAdded() const { return trayAdded_; }
   // Whether closing with "exit_mode" 1 can hide the window (a tray host
@@ -146,6 +167,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   struct Links;  // adapters between the device link and this window
 
   void InitWindow();
+  void AddTrayIcon();
   void StartInputReader(int vid, int pid, int type);
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
@@ -168,6 +190,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   std::map<int, std::function<void()>> taskRunners_;  // fixed once the worker runs
 
   std::unique_ptr<WaitDlg> busy_;  // UI thread only
+  // Busy dialogs replaced while their modal loop still runs further up the stack.
+  std::vector<std::unique_ptr<WaitDlg>> retiredBusy_;
+  CloseWindowTipDlg* closePrompt_ = nullptr;
+  std::map<UINT, std::function<LRESULT(UINT, WPARAM, LPARAM)>> controlHandlers_;
   unsigned busyTicket_ = 0;        // ticket of busy_
   unsigned nextTicket_ = 0;
 

@@ -34,6 +34,8 @@ void Manager::AddWnd(MWindow* w) {
 
 void Manager::DeleteWnd(MWindow* w) { std::erase(Windows(), w); }
 
+std::vector<MWindow*> Manager::GetWindows() { return Windows(); }
+
 BOOL Manager::PreTranslateMessage(MSG*) {
   return korinui::win::IsKeyDown(VK_MENU) && korinui::win::IsKeyDown(VK_F4);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -43,20 +44,46 @@ class Received {
   std::vector<ActivationRequest> requests_;
 };
 
-// Runs the program with the test's environment; returns its exit code, or -1.
-int RunProgram() {
+// Starts the program with the test's environment and the given options; the
+// process id, or -1.
+pid_t StartProgram(std::vector<std::string> options = {}) {
   const std::string exe = std::string(KEYSTREL_BIN_DIR) + "/keystrel";
-  char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+  for (auto& o : options) argv.push_back(o.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ);
+  const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+// The exit code, or -1 when the process did not end normally within the time
+// (it is then killed).
+int WaitProgram(pid_t pid, int timeoutMs = 10000) {
+  if (pid <= 0) return -1;
   int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return -1;
+}
+
+int RunProgram(std::vector<std::string> options = {}) { return WaitProgram(StartProgram(std::move(options))); }
+
+// True once a running first instance answers on its channel (its window exists).
+bool WaitForWindow(int timeoutMs = 10000) {
+  for (int waited = 0; waited < timeoutMs; waited += 50) {
+    if (platform::SendActivationRequest(ActivationSocketPath(), {Kind::Activate, 0}, 500)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 class SingleInstanceStartup : public ::testing::Test {
@@ -77,13 +104,29 @@ class SingleInstanceStartup : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(SingleInstanceStartup, FirstStartClaimsAndSetsUp) {
-  EXPECT_EQ(RunProgram(), 0);
+TEST_F(SingleInstanceStartup, FirstStartSetsUpAndRunsUntilTheExternalExit) {
+  const pid_t first = StartProgram({"--simulate"});
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(WaitForWindow());
   EXPECT_TRUE(std::filesystem::is_directory(root_ / "data/ORVA 100 Files/db"));
   EXPECT_NE(testsupport::ReadBytes(root_ / "config/ORVA 100/settings").find("LCID=2052\n"),
             std::string::npos);
+
+  // A second start returns 0 at once and leaves the first one running.
+  EXPECT_EQ(RunProgram(), 0);
+  int status = 0;
+  EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
+
+  // Another value than 610 is ignored; 610 ends the first with 0.
+  EXPECT_TRUE(PostExternalExit(611));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(::waitpid(first, &status, WNOHANG), 0);
+  EXPECT_EQ(RunProgram({"--exit"}), 0);
+  EXPECT_EQ(WaitProgram(first), 0);
   // The instance mark went with the process.
   EXPECT_NE(SingleInstance::Claim(), nullptr);
+  // With nothing running, the exit request has no taker.
+  EXPECT_EQ(RunProgram({"--exit"}), 1);
 }
 
 TEST_F(SingleInstanceStartup, SecondStartActivatesTheFirstAndInitialisesNothing) {

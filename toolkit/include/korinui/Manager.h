@@ -4,6 +4,8 @@
 
 #include <korinui/WinDefs.h>
 
+#include <vector>
+
 class MWindow;
 
 class Manager {
@@ -24,6 +26,8 @@ class Manager {
   static void UnInitGdiplus() {}
   static void AddWnd(MWindow* w);
   static void DeleteWnd(MWindow* w);
+  // A copy of the list of created toolkit windows (for closing pop-ups by caption).
+  static std::vector<MWindow*> GetWindows();
   // Runs until WM_QUIT; messages arriving while Alt and F4 are held are dropped.
   static int MessageLoop();
   // 1 (consume) while Alt and F4 are both held.

@@ -1,0 +1,105 @@
+// A main window on simulated keyboards in a private settings and data home:
+// the controller as the program runs it, with the process exit recorded
+// instead of taken.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/data/ConfigReader.h"
+#include "app/data/ProfileDatabase.h"
+#include "app/device/DeviceManager.h"
+#include "app/device/DeviceSimulation.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/AppIdentity.h"
+#include "app/shell/KeyboardDlg.h"
+#include "app/shell/PresenceModels.h"
+#include "korinui/Manager.h"
+#include "korinui/WindowSystem.h"
+#include "support/TempFolder.h"
+
+namespace controllertest {
+
+class TestDlg : public KeyboardDlg {
+ public:
+  using KeyboardDlg::KeyboardDlg;
+  std::vector<int> exits;
+  int prompts = 0;
+  std::function<void()> duringPrompt;  // runs inside the prompt's modal loop
+
+ protected:
+  void EndProcess(int code) override { exits.push_back(code); }
+  UINT RunCloseBehaviourDialog() override {
+    ++prompts;
+    if (duringPrompt) RunOnUiThread(duringPrompt);
+    return KeyboardDlg::RunCloseBehaviourDialog();
+  }
+};
+
+// Runs the window's messages until `done` holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    korinui::win::PumpFor(5);
+  }
+  return true;
+}
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  ControllerTest() {
+    env_.Set("XDG_CONFIG_HOME", home_ / "config")
+        .Set("XDG_DATA_HOME", home_ / "data")
+        .Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_ / "no-bus"))
+        .Set("LANG", "en_US.UTF-8")
+        .Set("LANGUAGE", std::nullopt)
+        .Set("LC_ALL", std::nullopt)
+        .Set("LC_MESSAGES", std::nullopt);
+    Manager::InitGdiplus();
+    bus_ = std::make_shared<SimulatedHidBus>(LogPath());
+    models_ = ToPresenceModels(ReadConfigFile(GetProgramFolder() + L"config.xml").models);
+    manager_ = std::make_unique<DeviceManager>(bus_);
+    CreateDirectoryTree(GetAppDataFolder() + L"db");
+  }
+  ~ControllerTest() override {
+    if (dlg_) {
+      dlg_->Close();
+      dlg_.reset();
+    }
+    ProfileDatabase::Instance().CloseDatabase();
+  }
+
+  std::string LogPath() const { return home_ / "sim.log"; }
+  void AttachKeyboards() { keyboards_ = AttachSimulatedKeyboards(*bus_, models_); }
+
+  // Creates and shows the main window and lets its start-up tasks finish.
+  void OpenWindow() {
+    dlg_ = std::make_unique<TestDlg>(KeyboardDevices{manager_.get(), bus_, bus_});
+    ASSERT_NE(dlg_->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                           CRect(0, 0, 1200, 720)),
+              nullptr);
+    dlg_->ShowWindow(SW_SHOW);
+    Settle();
+  }
+  // Lets the worker drain its queue and the window run what it was handed.
+  void Settle(int timeoutMs = 5000) {
+    ASSERT_TRUE(PumpUntil([this] { return dlg_->IsTaskQueueEmpty(); }, timeoutMs));
+    korinui::win::PumpFor(150);
+  }
+
+  testsupport::TempFolder home_;
+  testsupport::ScopedEnv env_;
+  std::shared_ptr<SimulatedHidBus> bus_;
+  std::vector<PresenceModel> models_;
+  std::unique_ptr<DeviceManager> manager_;
+  std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards_;
+  std::unique_ptr<TestDlg> dlg_;
+};
+
+}  // namespace controllertest
