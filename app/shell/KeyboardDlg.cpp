@@ -429,7 +429,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
-  constexpr UINT kPress = 1, kClick = 2;
+  constexpr UINT kClick = 2;
   switch (id) {
     case kIdCloseButton:
       if (code == kClick) OnCloseButton();
