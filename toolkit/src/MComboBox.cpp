@@ -1,5 +1,6 @@
 #include <korinui/CComboBoxList.h>
 #include <korinui/ControlFactory.h>
+#include "ControlHover.h"
 #include <korinui/MComboBox.h>
 #include <korinui/MRender.h>
 #include <korinui/Manager.h>
@@ -141,14 +142,7 @@ void MComboBox::SetControlEnabled(int enabled) {
   MControlFont::SetControlEnabled(enabled);
 }
 
-LRESULT MComboBox::OnControlMouseMove(UINT, CPoint pt) {
-  BOOL inside = enabled_ && GetRect().PtInRect(pt);
-  if (inside != hover_) {
-    hover_ = inside;
-    UpdateControl(0);
-  }
-  return inside;
-}
+LRESULT MComboBox::OnControlMouseMove(UINT, CPoint pt) { return FollowHover(*this, hover_, enabled_, pt); }
 
 LRESULT MComboBox::OnControlLButtonDown(UINT, CPoint pt) {
   if (!enabled_ || !GetRect().PtInRect(pt)) return 0;

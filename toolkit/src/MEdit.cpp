@@ -1,4 +1,5 @@
 #include <korinui/ControlFactory.h>
+#include "ControlHover.h"
 #include <korinui/MEdit.h>
 #include <korinui/MRender.h>
 #include <korinui/Manager.h>
@@ -137,14 +138,7 @@ LRESULT MEdit::SetControlFocus(int focus) {
   return MControlFont::SetControlFocus(focus);
 }
 
-LRESULT MEdit::OnControlMouseMove(UINT, CPoint pt) {
-  BOOL inside = enabled_ && GetRect().PtInRect(pt);
-  if (inside != hover_) {
-    hover_ = inside;
-    UpdateControl(0);
-  }
-  return inside;
-}
+LRESULT MEdit::OnControlMouseMove(UINT, CPoint pt) { return FollowHover(*this, hover_, enabled_, pt); }
 
 LRESULT MEdit::OnControlLButtonDown(UINT, CPoint pt) {
   if (!enabled_ || !GetRect().PtInRect(pt)) return 0;

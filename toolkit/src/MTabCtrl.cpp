@@ -117,20 +117,12 @@ void MTabCtrl::SetItemText(int index, const CString& text) {
   }
 }
 
-void MTabCtrl::SetItemWidth(int size, int selectedSize, int all) {
-  if (size > 0) itemWidth_ = size;
-  selWidth_ = std::max(0, selectedSize);
+void MTabCtrl::SetItemSize(bool width, int size, int selectedSize, int all) {
+  int& base = width ? itemWidth_ : itemHeight_;
+  if (size > 0) base = size;
+  (width ? selWidth_ : selHeight_) = std::max(0, selectedSize);
   if (all && size > 0)
-    for (auto& item : items_) item->width = size;
-  LayoutItems();
-  UpdateControl(1);
-}
-
-void MTabCtrl::SetItemHeight(int size, int selectedSize, int all) {
-  if (size > 0) itemHeight_ = size;
-  selHeight_ = std::max(0, selectedSize);
-  if (all && size > 0)
-    for (auto& item : items_) item->height = size;
+    for (auto& item : items_) (width ? item->width : item->height) = size;
   LayoutItems();
   UpdateControl(1);
 }

@@ -64,8 +64,8 @@ class MTabCtrl : public MControlFont {
   void SetItemText(int index, const CString& text);
   // Item sizes: `size` for every tab, `selectedSize` for the selected one (0 = same);
   // `all` also resizes the tabs already inserted, otherwise only later ones.
-  void SetItemWidth(int size, int selectedSize = 0, int all = 1);
-  void SetItemHeight(int size, int selectedSize = 0, int all = 1);
+  void SetItemWidth(int size, int selectedSize = 0, int all = 1) { SetItemSize(true, size, selectedSize, all); }
+  void SetItemHeight(int size, int selectedSize = 0, int all = 1) { SetItemSize(false, size, selectedSize, all); }
   // Default item width and height (used by InsertItem when it is given no width).
   void SetTabCtrlWidth(int width);
   void SetTabCtrlHeight(int height);
@@ -100,6 +100,7 @@ class MTabCtrl : public MControlFont {
 
  private:
   void ShowPages();
+  void SetItemSize(bool width, int size, int selectedSize, int all);
   void DrawItem(Painter& p, int index, const TabItemInfo& item);
 
   std::vector<std::unique_ptr<TabItemInfo>> items_;
