@@ -8,8 +8,8 @@ namespace {
 
 using Note = TestParent::Note;
 
-// A check box whose 20 x 6 rectangle is filled by its box (the fixture's 10 x 6 frames)
-// and a title area.
+// A check box of 40 x 6: its box (the fixture's 10 x 6 frames) at the left, then the
+// title area.
 struct CheckRig : Rig<CCheckButton> {
   CCheckButton& box = control;
   CheckRig() : Rig(L"strip8.png", 8, 9, CRect(0, 0, 40, 6), L"") {}

@@ -70,7 +70,7 @@ bool ReadPalette(Reader& r, int bits, Palette* out) {
 // Variable-width LZW of GIF. Fills `out` with up to out.size() indices; a stream that
 // ends early leaves the rest 0 (as viewers show short frames) and still succeeds.
 bool Lzw(const std::vector<std::uint8_t>& in, int minCodeSize, std::vector<std::uint8_t>* out) {
-  if (minCodeSize < 2 || minCodeSize > 11) return false;
+  if (minCodeSize < 2 || minCodeSize > 8) return false;  // indices are bytes
   const int clear = 1 << minCodeSize, end = clear + 1;
   std::vector<std::uint16_t> prefix(4096);
   std::vector<std::uint8_t> suffix(4096), stack(4097);

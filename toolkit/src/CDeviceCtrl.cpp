@@ -136,13 +136,17 @@ void CDeviceCtrl::DrawControl(HDC& hdc, CRect) {
 
 LRESULT CDeviceCtrl::OnControlMouseMove(UINT, CPoint pt) {
   int row;
+  bool changed;
   {
     std::lock_guard<std::mutex> g(lock_);
     row = enabled_ ? RowAtLocked(pt) : -1;
-    if (row == hover_) return row >= 0;
+    changed = row != hover_;
     hover_ = row;
   }
-  if (manager_) manager_->SetCursor(row >= 0 ? KCURSOR_HAND : KCURSOR_ARROW);
+  // The hand on every move over a row: a control left in the same move may set the arrow.
+  if (row >= 0 && manager_) manager_->SetCursor(KCURSOR_HAND);
+  if (!changed) return row >= 0;
+  if (row < 0 && manager_) manager_->SetCursor(KCURSOR_ARROW);
   UpdateControl(0);
   return row >= 0;
 }

@@ -89,9 +89,11 @@ void MButton::DrawControl(HDC& hdc, CRect) { DrawFace(hdc, GetControlTitle()); }
 LRESULT MButton::OnControlMouseMove(UINT, CPoint pt) {
   if (!enabled_ || pressed_) return 0;
   bool inside = GetRect().PtInRect(pt);
+  // On every move inside: a control left in the same move may have set the arrow after us.
+  if (inside && manager_) manager_->SetCursor(KCURSOR_HAND);
   if (inside == (state_ == 1)) return inside;
   SetButtonState(inside ? 1 : 0);
-  if (manager_) manager_->SetCursor(inside ? KCURSOR_HAND : KCURSOR_ARROW);
+  if (!inside && manager_) manager_->SetCursor(KCURSOR_ARROW);
   return inside;
 }
 
