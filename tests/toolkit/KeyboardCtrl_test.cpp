@@ -464,6 +464,11 @@ TEST_F(KeyboardCtrlTest, TipShowsAboveTheHoveredKeyAndHidesOffIt) {
   kb->OnMouseMove(0, CPoint(-1, -1));  // the pointer left the window
   EXPECT_EQ(kb->GetHoverItem(), -1);
   EXPECT_FALSE(tips->IsWindowVisible());
+
+  kb->OnMouseMove(0, Centre(2));
+  ASSERT_TRUE(tips->IsWindowVisible());
+  kb->EnableKBTips(false);  // no tip is left behind
+  EXPECT_FALSE(tips->IsWindowVisible());
 }
 
 // ---- drawing ----

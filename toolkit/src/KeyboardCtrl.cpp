@@ -119,6 +119,11 @@ LRESULT KeyboardCtrl::OnControlMouseMove(UINT flags, CPoint pt) {
   return 1;
 }
 
+void KeyboardCtrl::EnableKBTips(bool enable) {
+  if (!enable && tips_) tips_->ShowTip(false);
+  tipsEnabled_ = enable;
+}
+
 void KeyboardCtrl::UpdateTip(int index) {
   if (!tipsEnabled_) return;
   if (index < 0) {

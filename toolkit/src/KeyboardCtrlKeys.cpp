@@ -64,27 +64,23 @@ KEY_INFO* KeyboardCtrl::FindKey(DWORD keyValue) {
   return nullptr;
 }
 
-void KeyboardCtrl::SetKeyColor(DWORD keyValue, COLORREF color) {
+template <typename T>
+void KeyboardCtrl::SetKeyField(DWORD keyValue, T KEY_INFO::*field, T value) {
   Guard guard(keysLock_);
-  if (KEY_INFO* k = FindKey(keyValue)) k->color = color;
+  if (KEY_INFO* k = FindKey(keyValue)) k->*field = value;
 }
 
-COLORREF KeyboardCtrl::GetKeyColor(DWORD keyValue) {
+template <typename T>
+T KeyboardCtrl::GetKeyField(DWORD keyValue, T KEY_INFO::*field) {
   Guard guard(keysLock_);
   KEY_INFO* k = FindKey(keyValue);
-  return k ? k->color : 0;
+  return k ? k->*field : T{};
 }
 
-void KeyboardCtrl::SetKeyCheck(DWORD keyValue, int check) {
-  Guard guard(keysLock_);
-  if (KEY_INFO* k = FindKey(keyValue)) k->check = check;
-}
-
-BOOL KeyboardCtrl::GetKeyCheck(DWORD keyValue) {
-  Guard guard(keysLock_);
-  KEY_INFO* k = FindKey(keyValue);
-  return k ? k->check : 0;
-}
+void KeyboardCtrl::SetKeyColor(DWORD keyValue, COLORREF color) { SetKeyField(keyValue, &KEY_INFO::color, color); }
+COLORREF KeyboardCtrl::GetKeyColor(DWORD keyValue) { return GetKeyField(keyValue, &KEY_INFO::color); }
+void KeyboardCtrl::SetKeyCheck(DWORD keyValue, int check) { SetKeyField<BOOL>(keyValue, &KEY_INFO::check, check); }
+BOOL KeyboardCtrl::GetKeyCheck(DWORD keyValue) { return GetKeyField(keyValue, &KEY_INFO::check); }
 
 void KeyboardCtrl::SetKeyDesc(DWORD keyValue, CString desc) {
   Guard guard(keysLock_);

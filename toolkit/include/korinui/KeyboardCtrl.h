@@ -132,7 +132,8 @@ class KeyboardCtrl : public MPanel {
   int HitTest(CPoint pt);
 
   // ---- tips ----
-  void EnableKBTips(bool enable) { tipsEnabled_ = enable; }
+  // Turning tips off also hides a tip on show.
+  void EnableKBTips(bool enable);
   BOOL IsKBTipsEnabled() const { return tipsEnabled_; }
   // Shows (or hides) the tip of `key` above `keyRect` (window coordinates). Nothing
   // happens while tips are disabled. The tip window is created on first use.
@@ -170,6 +171,10 @@ class KeyboardCtrl : public MPanel {
  private:
   // Keys (KeyboardCtrlKeys.cpp); callers hold keysLock_.
   KEY_INFO* FindKey(DWORD keyValue);
+  template <typename T>
+  void SetKeyField(DWORD keyValue, T KEY_INFO::*field, T value);
+  template <typename T>
+  T GetKeyField(DWORD keyValue, T KEY_INFO::*field);
   CRect ScreenRect(const KEY_INFO& key) const;
   int HitTestLocked(CPoint pt) const;
   void Repaint();
