@@ -24,6 +24,7 @@ TEST_F(ControllerTest, WithoutATrayHostTheHideChoiceMinimisesInstead) {
 TEST_F(ControllerTest, PromptLeftWithoutApplyingStoresNothingAndEnds) {
   OpenWindow();
   dlg_->duringPrompt = [d = dlg_.get()] {
+    korinui::win::PumpFor(150);  // painted before it is left
     ASSERT_NE(d->ClosePrompt(), nullptr);
     EXPECT_EQ(d->ClosePrompt()->SelectedRadio(), CloseWindowTipDlg::kIdRadioHide);
     d->ClosePrompt()->OnMessage(CloseWindowTipDlg::kIdClose, 2, 0, 0);

@@ -110,8 +110,10 @@ TEST_F(ControllerTest, TaskQueuedWhileDisconnectedIsDroppedAndItsBusyDialogClose
   std::atomic<int> ran{0};
   dlg_->SetTaskRunner(KeyboardDef::kTaskSendLighting, [&] { ++ran; });
   bool timedOut = false;
+  std::atomic<bool> returned{false};
   std::thread watchdog([&, d = dlg_.get()] {
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (int i = 0; i < 500 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (returned) return;
     d->RunOnUiThread([&, d] {
       if (d->BusyDialog()) {
         timedOut = true;
@@ -122,6 +124,7 @@ TEST_F(ControllerTest, TaskQueuedWhileDisconnectedIsDroppedAndItsBusyDialogClose
   const auto start = std::chrono::steady_clock::now();
   dlg_->QueueTaskWithBusyDialog(KeyboardDef::kTaskSendLighting);
   const auto took = std::chrono::steady_clock::now() - start;
+  returned = true;
   EXPECT_FALSE(timedOut);
   EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_EQ(ran.load(), 0);
