@@ -60,10 +60,9 @@ TEST(CRecordListSteps, InvalidIndexesAreIgnoredAndSwapMovesSteps) {
   EXPECT_EQ(list.SwapItem(0, 2), 1);
   EXPECT_EQ(list.GetRecordItems()[2], first);
   list.SetCurSel(2);
-  EXPECT_EQ(list.DeleteItem(0), 1);  // the selected step moves up with the list
-  EXPECT_EQ(list.GetCurSel(), 1);
-  EXPECT_EQ(list.DeleteItem(1), 1);
+  EXPECT_EQ(list.DeleteItem(0), 1);  // the page selects again after a deletion
   EXPECT_EQ(list.GetCurSel(), -1);
+  EXPECT_EQ(list.GetRecordItems()[1], first);
   list.DeleteAllItems();
   EXPECT_EQ(list.GetItemCount(), 0);
 }

@@ -3,7 +3,7 @@
 // the notifications its children send; clicks and moves travel the real input road.
 #pragma once
 
-#include "ToolkitFixture.h"
+#include "ControlTestKit.h"
 
 #include <korinui/MTabLayout.h>
 
@@ -19,12 +19,7 @@ namespace {
 class RecordingPage : public MTabLayout {
  public:
   using MTabLayout::MTabLayout;
-  struct Note {
-    UINT id, code;
-    WPARAM w;
-    LPARAM l;
-    bool operator==(const Note&) const = default;
-  };
+  using Note = TestParent::Note;
   LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override {
     notes.push_back({id, code, w, l});
     if (onNote) onNote(notes.back());

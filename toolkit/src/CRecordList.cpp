@@ -25,7 +25,7 @@ const wchar_t* TypeText(int type) {
 }  // namespace
 
 CRecordList::CRecordList(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
-    : CRowList(parent, id, rect, visible, enabled), selectionColor_(Manager::GetSelectColor()) {
+    : CRowListOf(parent, id, rect, visible, enabled), selectionColor_(Manager::GetSelectColor()) {
   editEnabled_ = 1;
   TextEditor& editor = edit_->Editor();
   editor.SetLimit(kDelayDigits);
@@ -39,7 +39,7 @@ CRecordList::~CRecordList() { edit_->Dismiss(); }
 int CRecordList::AddString(const CString& text, int type, int data, int delay) {
   int count;
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     auto item = std::make_unique<RecordItem>();
     item->text = text;
     item->type = type;
@@ -54,7 +54,7 @@ int CRecordList::AddString(const CString& text, int type, int data, int delay) {
 
 bool CRecordList::UpdateDelayTime(int delay) {
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     if (items_.empty()) return false;
     if (items_.back()->delay == delay) return true;
     items_.back()->delay = delay;
@@ -64,50 +64,11 @@ bool CRecordList::UpdateDelayTime(int delay) {
 }
 
 std::vector<RecordItem*> CRecordList::GetRecordItems() {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   std::vector<RecordItem*> list;
   list.reserve(items_.size());
   for (auto& item : items_) list.push_back(item.get());
   return list;
-}
-
-BOOL CRecordList::DeleteItem(int index) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-    if (!ValidRow(index)) return 0;
-    items_.erase(items_.begin() + index);
-    if (cursel_ == index) cursel_ = -1;
-    else if (cursel_ > index) --cursel_;
-    hover_ = -1;
-    edit_->OnRowRemoved(index);
-  }
-  RowsChanged(false);
-  return 1;
-}
-
-void CRecordList::DeleteAllItems() {
-  edit_->Dismiss();
-  {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-    items_.clear();
-    hover_ = cursel_ = -1;
-  }
-  RowsChanged(false);
-}
-
-int CRecordList::GetItemCount() {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-  return static_cast<int>(items_.size());
-}
-
-BOOL CRecordList::SwapItem(int a, int b) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-    if (a == b || !ValidRow(a) || !ValidRow(b)) return 0;
-    std::swap(items_[a], items_[b]);
-  }
-  UpdateControl(1);
-  return 1;
 }
 
 void CRecordList::SetRowColors(ARGB selection, ARGB hover, ARGB text, ARGB highlight) {
@@ -132,7 +93,7 @@ BOOL CRecordList::ShowEdit() {
   if (!editEnabled_ || !enabled_ || !ValidRow(index) || hover_ != index) return 0;
   int delay;
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     delay = items_[index]->delay;
   }
   TextEditor& editor = edit_->Editor();
@@ -146,7 +107,7 @@ void CRecordList::CommitEdit(int index, const CString& text) {
   int delay = static_cast<int>(std::wcstol((text.empty() ? kEmptyDelay : text.c_str()), nullptr, 10));
   bool changed = false;
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     if (ValidRow(index) && items_[index]->delay != delay) {
       items_[index]->delay = delay;
       changed = true;
@@ -182,34 +143,21 @@ LRESULT CRecordList::OnControlRButtonUp(UINT, CPoint pt) {
 
 // ---- drawing ----
 
-void CRecordList::DrawControl(HDC& hdc, CRect) {
-  if (!hdc) return;
-  CRect r = GetRect();
-  hdc->Save();
-  hdc->ClipRect(r);
-  TextFormat format = GetGDIFont();
-  format.hAlign = 1;
-  format.vAlign = 4;
-  int editing = edit_->Index();
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-  int last = rows_->LastVisible();
-  if (last >= static_cast<int>(items_.size())) last = static_cast<int>(items_.size()) - 1;
-  for (int i = rows_->FirstVisible(); i <= last; ++i) {
-    RecordItem& item = *items_[i];
-    CRect row = rows_->RowRect(i);
-    item.rect = row;
-    ARGB text = textBrush_;
-    if (i == cursel_ || i == hover_) {
-      // A pen outline of (width - 2, height - 1) from the row's top left.
-      hdc->DrawRect(CRect(row.left, row.top, row.right - 1, row.bottom), i == cursel_ ? selectionColor_ : hoverColor_, 1.0f);
-      text = highlightBrush_;
-    }
-    auto column = [&](int x, int width) { return CRect(row.left + x, row.top, row.left + x + width, row.bottom); };
-    hdc->DrawText(item.text, column(kTextX, kTextWidth), format, text);
-    hdc->DrawText(TypeText(item.type), column(kTypeX, kTypeWidth), format, text);
-    if (i != editing) hdc->DrawText(std::to_wstring(item.delay), column(kDelayX, kDelayWidth), format, text);
+void CRecordList::DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) {
+  RecordItem& item = *items_[index];
+  item.rect = row;
+  ARGB text = textBrush_;
+  if (index == cursel_ || index == hover_) {
+    // A pen outline of (width - 2, height - 1) from the row's top left.
+    g.DrawRect(CRect(row.left, row.top, row.right - 1, row.bottom), index == cursel_ ? selectionColor_ : hoverColor_,
+               1.0f);
+    text = highlightBrush_;
   }
-  hdc->Restore();
+  format.hAlign = 1;
+  auto column = [&](int x, int width) { return CRect(row.left + x, row.top, row.left + x + width, row.bottom); };
+  g.DrawText(item.text, column(kTextX, kTextWidth), format, text);
+  g.DrawText(TypeText(item.type), column(kTypeX, kTypeWidth), format, text);
+  if (!editing) g.DrawText(std::to_wstring(item.delay), column(kDelayX, kDelayWidth), format, text);
 }
 
 const ControlRegistrar g_registrar(L"CRecordList", ConstructControl<CRecordList>);

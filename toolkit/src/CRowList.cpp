@@ -4,6 +4,8 @@
 #include "InPlaceRowEdit.h"
 #include "RowScroller.h"
 
+#include <algorithm>
+
 CRowList::CRowList(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
     : MPanel(parent, id, rect, visible, enabled),
       rows_(std::make_unique<RowScroller>(*this)),
@@ -12,6 +14,43 @@ CRowList::CRowList(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enab
 }
 
 CRowList::~CRowList() { edit_->Dismiss(); }
+
+int CRowList::GetItemCount() {
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
+  return RowCount();
+}
+
+BOOL CRowList::DeleteItem(int index) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
+    if (!ValidRow(index)) return 0;
+    EraseRow(index);
+    hover_ = cursel_ = -1;
+    edit_->OnRowRemoved(index);
+  }
+  RowsChanged(false);
+  return 1;
+}
+
+void CRowList::DeleteAllItems() {
+  edit_->Dismiss();
+  {
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
+    ClearRows();
+    hover_ = cursel_ = -1;
+  }
+  RowsChanged(false);
+}
+
+BOOL CRowList::SwapItem(int a, int b) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
+    if (a == b || !ValidRow(a) || !ValidRow(b)) return 0;
+    SwapRows(a, b);
+  }
+  UpdateControl(1);
+  return 1;
+}
 
 void CRowList::RowsChanged(bool toEnd) {
   rows_->SetRowCount(GetItemCount(), toEnd);
@@ -54,6 +93,21 @@ bool CRowList::OpenEditor(int index, const CString& text) {
 
 void CRowList::PlaceEditor() {
   if (edit_->IsOpen()) edit_->Editor().SetRect(EditorRect(edit_->Index()));
+}
+
+void CRowList::DrawControl(HDC& hdc, CRect) {
+  if (!hdc) return;
+  hdc->Save();
+  hdc->ClipRect(GetRect());
+  TextFormat format = GetGDIFont();
+  format.vAlign = 4;
+  int editing = edit_->Index();
+  {
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
+    int last = std::min(rows_->LastVisible(), RowCount() - 1);
+    for (int i = rows_->FirstVisible(); i <= last; ++i) DrawRow(*hdc, i, rows_->RowRect(i), format, i == editing);
+  }
+  hdc->Restore();
 }
 
 LRESULT CRowList::SetControlFocus(int focus) {

@@ -17,8 +17,10 @@ constexpr ARGB kEditBack = 0xFF080808;
 }  // namespace
 
 DListBox::DListBox(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
-    : CRowList(parent, id, rect, visible, enabled),
-      hoverFill_(Manager::GetSelectColor()),
+    : CRowListOf(parent, id, rect, visible, enabled),
+      // The hover fill is the select colour at less than half strength, so the row
+      // under the pointer never looks selected.
+      hoverFill_((Manager::GetSelectColor() & 0x00FFFFFFu) | 0x70000000u),
       selectFill_(Manager::GetSelectColor()) {
   textColor_ = 0xFFE6E6E6;
   TextEditor& editor = edit_->Editor();
@@ -39,7 +41,7 @@ int DListBox::AddString(const wchar_t* text, LPARAM data, int image) {
 int DListBox::InsertString(int index, const wchar_t* text, int image, LPARAM data) {
   int count;
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     int size = static_cast<int>(items_.size());
     if (index < -1 || index >= size) return -1;
     ListItem item{text ? text : L"", image, data};
@@ -58,67 +60,40 @@ int DListBox::InsertString(int index, const wchar_t* text, int image, LPARAM dat
   return count - 1;
 }
 
-BOOL DListBox::DeleteItem(int index) {
-  {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-    if (index < 0 || index >= static_cast<int>(items_.size())) return 0;
-    items_.erase(items_.begin() + index);
-    hover_ = cursel_ = -1;
-    edit_->OnRowRemoved(index);
-  }
-  RowsChanged(false);
-  return 1;
-}
-
-void DListBox::DeleteAllItems() {
-  edit_->Dismiss();
-  {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-    items_.clear();
-    hover_ = cursel_ = -1;
-  }
-  RowsChanged(false);
-}
-
-int DListBox::GetItemCount() {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-  return static_cast<int>(items_.size());
-}
-
 BOOL DListBox::SetItemData(int index, LPARAM data) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   if (!ValidRow(index)) return 0;
   items_[index].data = data;
   return 1;
 }
 
 LPARAM DListBox::GetItemData(int index) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   return ValidRow(index) ? items_[index].data : 0;
 }
 
 int DListBox::FindString(const wchar_t* text) {
   if (!text) return -1;
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].text == text) return static_cast<int>(i);
   return -1;
 }
 
 int DListBox::FindItemData(LPARAM data) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].data == data) return static_cast<int>(i);
   return -1;
 }
 
 CString DListBox::GetItemText(int index) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   return ValidRow(index) ? items_[index].text : CString();
 }
 
 BOOL DListBox::ModifyItemString(int index, const wchar_t* text) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   if (!ValidRow(index)) return 0;
   items_[index].text = text ? text : L"";
   return 1;
@@ -127,15 +102,8 @@ BOOL DListBox::ModifyItemString(int index, const wchar_t* text) {
 CRect DListBox::GetItemRect(int index) { return ValidRow(index) ? rows_->RowRect(index) : CRect(); }
 
 DListBox::ListItem DListBox::GetItem(int index) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+  std::lock_guard<std::recursive_mutex> guard(rowsLock_);
   return ValidRow(index) ? items_[index] : ListItem{};
-}
-
-BOOL DListBox::SwapItem(int a, int b) {
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-  if (a == b || !ValidRow(a) || !ValidRow(b)) return 0;
-  std::swap(items_[a], items_[b]);
-  return 1;
 }
 
 // ---- selection ----
@@ -183,7 +151,7 @@ BOOL DListBox::ShowEdit() {
 void DListBox::CommitEdit(int index, const CString& text) {
   bool changed = false;
   {
-    std::lock_guard<std::recursive_mutex> guard(itemsLock_);
+    std::lock_guard<std::recursive_mutex> guard(rowsLock_);
     if (ValidRow(index) && items_[index].text != text) {
       items_[index].text = text;
       changed = true;
@@ -229,39 +197,24 @@ LRESULT DListBox::OnControlRButtonUp(UINT, CPoint pt) {
   return 1;
 }
 
-void DListBox::DrawControl(HDC& hdc, CRect) {
-  if (!hdc) return;
-  CRect r = GetRect();
-  hdc->Save();
-  hdc->ClipRect(r);
-  TextFormat format = GetGDIFont();
-  format.hAlign = 0;
-  format.vAlign = 4;
-  int editing = edit_->Index();
-  std::lock_guard<std::recursive_mutex> guard(itemsLock_);
-  int last = rows_->LastVisible();
-  if (last >= static_cast<int>(items_.size())) last = static_cast<int>(items_.size()) - 1;
-  for (int i = rows_->FirstVisible(); i <= last; ++i) {
-    CRect row = rows_->RowRect(i);
-    if (i == cursel_) hdc->FillRect(row, selectFill_);
-    else if (i == hover_) hdc->FillRect(row, hoverFill_);
-    if (image_ && frameWidth_ > 0) {
-      int frame = (i == cursel_ && frameCount_ > 1) ? 1 : 0;
-      MRender::DrawImageFrame(*hdc, image_.get(), row, frame * frameWidth_, 0, frameWidth_, frameHeight_, 6);
-    }
-    if (i == editing) {
-      if (editImage_ && editFrameWidth_ > 0) {
-        int frame = editFrames_ >= 3 ? 2 : editFrames_ - 1;
-        MRender::DrawImageFrame(*hdc, editImage_.get(), EditorRect(i), frame * editFrameWidth_, 0,
-                                editFrameWidth_, editFrameHeight_, 6);
-      }
-      continue;  // the editor draws the text
-    }
-    CRect text = row;
-    text.left += kTextIndent;
-    hdc->DrawText(items_[i].text, text, format, textColor_);
+void DListBox::DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) {
+  if (index == cursel_) g.FillRect(row, selectFill_);
+  else if (index == hover_) g.FillRect(row, hoverFill_);
+  if (image_ && frameWidth_ > 0) {
+    int frame = (index == cursel_ && frameCount_ > 1) ? 1 : 0;
+    MRender::DrawImageFrame(g, image_.get(), row, frame * frameWidth_, 0, frameWidth_, frameHeight_, 6);
   }
-  hdc->Restore();
+  if (editing) {
+    if (editImage_ && editFrameWidth_ > 0) {
+      int frame = editFrames_ >= 3 ? 2 : editFrames_ - 1;
+      MRender::DrawImageFrame(g, editImage_.get(), EditorRect(index), frame * editFrameWidth_, 0, editFrameWidth_,
+                              editFrameHeight_, 6);
+    }
+    return;  // the editor draws the text
+  }
+  row.left += kTextIndent;
+  format.hAlign = 0;
+  g.DrawText(items_[index].text, row, format, textColor_);
 }
 
 const ControlRegistrar g_registrar(L"DListBox", ConstructControl<DListBox>);

@@ -16,7 +16,6 @@
 #include <korinui/CRowList.h>
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 // One macro step, owned by the list.
@@ -28,7 +27,7 @@ struct RecordItem {
   CRect rect;     // where the row was last drawn (window coordinates)
 };
 
-class CRecordList : public CRowList {
+class CRecordList : public CRowListOf<std::unique_ptr<RecordItem>> {
  public:
   // Columns, from the row's left: name, direction, delay.
   static constexpr int kTextX = 0, kTextWidth = 160;
@@ -44,13 +43,6 @@ class CRecordList : public CRowList {
   bool UpdateDelayTime(int delay);
   // The steps in order; the list keeps owning them.
   std::vector<RecordItem*> GetRecordItems();
-  // Invalid indexes are ignored (0). The selection stays on its step, or is cleared
-  // with it.
-  BOOL DeleteItem(int index);
-  void DeleteAllItems();
-  int GetItemCount() override;
-  // Exchanges two valid, different steps.
-  BOOL SwapItem(int a, int b);
 
   // Opens the delay editor over the selected row while the pointer is over it (needs
   // editing allowed, on by default, and the list enabled); 30.
@@ -60,17 +52,15 @@ class CRecordList : public CRowList {
   // those two.
   void SetRowColors(ARGB selection, ARGB hover, ARGB text, ARGB highlight);
 
-  void DrawControl(HDC& hdc, CRect clip) override;
   LRESULT OnControlLButtonDown(UINT flags, CPoint pt) override;
   LRESULT OnControlRButtonUp(UINT flags, CPoint pt) override;
 
  protected:
+  void DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) override;
   CRect EditorRect(int index) const override;
   void CommitEdit(int index, const CString& text) override;
 
  private:
-  std::recursive_mutex itemsLock_;
-  std::vector<std::unique_ptr<RecordItem>> items_;
   ARGB selectionColor_;
   ARGB hoverColor_ = 0xFF8C8C8C;
   ARGB textBrush_ = 0xFFC8C8C8;

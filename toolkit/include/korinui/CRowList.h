@@ -4,13 +4,16 @@
 // in-place editor over a row that ends on Enter, on focus loss or on a press on
 // another row (a press on the edited row keeps it open), Escape dropping the edit.
 //
-// Window thread only. A derived list keeps its rows under its own lock and tells the
-// base when their number changes (RowsChanged).
+// Window thread only. A derived list keeps its rows under the base's row lock and tells
+// the base when their number changes (RowsChanged).
 #pragma once
 
 #include <korinui/MPanel.h>
 
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 class InPlaceRowEdit;
 class RowScroller;
@@ -21,7 +24,13 @@ class CRowList : public MPanel {
   CRowList(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled);
   ~CRowList() override;
 
-  virtual int GetItemCount() = 0;
+  int GetItemCount();
+  // Remove rows; the selection and hover are cleared, an edit of a removed row is
+  // dropped (rows after it keep theirs). 0 for an invalid index.
+  BOOL DeleteItem(int index);
+  void DeleteAllItems();
+  // Exchanges two valid, different rows.
+  BOOL SwapItem(int a, int b);
 
   // -1 clears the selection; other invalid indexes are ignored. Repaints on a change.
   void SetCurSel(int index);
@@ -38,6 +47,8 @@ class CRowList : public MPanel {
   int GetEditIndex() const;
   TextEditor& GetEditor();
 
+  // The rows that can be seen, each through DrawRow, clipped to the list.
+  void DrawControl(HDC& hdc, CRect clip) override;
   LRESULT SetControlFocus(int focus) override;
   void SetControlRect(CRect rect) override;
   void SetControlVisible(int visible) override;
@@ -50,6 +61,14 @@ class CRowList : public MPanel {
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
 
  protected:
+  // The derived list's rows; called with rowsLock_ held and valid indexes.
+  virtual int RowCount() const = 0;
+  virtual void EraseRow(int index) = 0;
+  virtual void ClearRows() = 0;
+  virtual void SwapRows(int a, int b) = 0;
+  // Draws row `index` into `row`; `format` is the list's font, centred vertically.
+  // `editing`: the editor is open over this row and draws its own text.
+  virtual void DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) = 0;
   // The editor's rectangle over row `index` (window coordinates).
   virtual CRect EditorRect(int index) const = 0;
   // An edit of row `index` ended with `text` (not for Escape).
@@ -64,10 +83,26 @@ class CRowList : public MPanel {
   // Moves an open editor after rows moved.
   void PlaceEditor();
 
+  std::recursive_mutex rowsLock_;  // guards the derived list's rows against drawing
   std::unique_ptr<RowScroller> rows_;
   std::unique_ptr<InPlaceRowEdit> edit_;
   int hover_ = -1;
   int cursel_ = -1;
   bool pointerInside_ = false;
   int editEnabled_ = 0;
+};
+
+// A row list whose rows are the `Row` values of one vector (guarded by rowsLock_).
+template <class Row>
+class CRowListOf : public CRowList {
+ public:
+  using CRowList::CRowList;
+
+ protected:
+  int RowCount() const override { return static_cast<int>(items_.size()); }
+  void EraseRow(int index) override { items_.erase(items_.begin() + index); }
+  void ClearRows() override { items_.clear(); }
+  void SwapRows(int a, int b) override { std::swap(items_[a], items_[b]); }
+
+  std::vector<Row> items_;
 };

@@ -14,16 +14,18 @@
 
 #include <korinui/CRowList.h>
 
-#include <mutex>
 #include <vector>
 
-class DListBox : public CRowList {
+// One row of a DListBox, owned by the list.
+struct DListBoxItem {
+  CString text;
+  int image = -1;  // index into an image list (none here: -1)
+  LPARAM data = 0;
+};
+
+class DListBox : public CRowListOf<DListBoxItem> {
  public:
-  struct ListItem {
-    CString text;
-    int image = -1;
-    LPARAM data = 0;
-  };
+  using ListItem = DListBoxItem;
 
   DListBox(MObject* parent, UINT id, CRect rect, BOOL visible = 1, BOOL enabled = 1);
   ~DListBox() override;
@@ -35,11 +37,6 @@ class DListBox : public CRowList {
   // count - 1 (not the position of the new row), -1 for an index outside -1..count-1.
   // The selection, hover and an open edit keep naming the rows they named.
   int InsertString(int index, const wchar_t* text, int image = -1, LPARAM data = 0);
-  // Remove rows; the selection and hover are cleared. An edit of a removed row is
-  // dropped. 0 for an invalid index.
-  BOOL DeleteItem(int index);
-  void DeleteAllItems();
-  int GetItemCount() override;
 
   // Invalid indexes do nothing and give 0, -1, an empty text or an empty rectangle.
   BOOL SetItemData(int index, LPARAM data);
@@ -52,8 +49,6 @@ class DListBox : public CRowList {
   // The row's rectangle in window coordinates as it is drawn now.
   CRect GetItemRect(int index);
   ListItem GetItem(int index);
-  // Exchanges two valid, different rows; no repaint.
-  BOOL SwapItem(int a, int b);
 
   // Selects the first row with `data` (no change when none has it).
   void SetCurData(LPARAM data);
@@ -68,18 +63,16 @@ class DListBox : public CRowList {
   // enabled and a selection) with the keyboard, the list holding the focus; 30.
   BOOL ShowEdit();
 
-  void DrawControl(HDC& hdc, CRect clip) override;
   LRESULT OnControlLButtonDown(UINT flags, CPoint pt) override;
   LRESULT OnControlLButtonUp(UINT flags, CPoint pt) override;
   LRESULT OnControlRButtonUp(UINT flags, CPoint pt) override;
 
  protected:
+  void DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) override;
   CRect EditorRect(int index) const override;
   void CommitEdit(int index, const CString& text) override;
 
  private:
-  std::recursive_mutex itemsLock_;
-  std::vector<ListItem> items_;
   ARGB hoverFill_;
   ARGB selectFill_;
   std::shared_ptr<MImage> editImage_;
