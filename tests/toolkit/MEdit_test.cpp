@@ -81,6 +81,11 @@ TEST_F(EditBoxTest, PressElsewhereKeepsTheTextAndMovesTheEdit) {
   // Losing the toolkit focus (Tab, another control) ends the edit too.
   dlg.SetFocusControl(edit);
   EXPECT_FALSE(other->IsEditing());
+  // A tab stop reached by the focus starts editing at once.
+  dlg.SetFocusControl(nullptr);
+  other->SetTabStop(1);
+  dlg.SetFocusControl(other);
+  EXPECT_TRUE(other->IsEditing());
 }
 
 TEST_F(EditBoxTest, DisabledBoxDoesNotEdit) {

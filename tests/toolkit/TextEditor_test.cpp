@@ -247,6 +247,22 @@ TEST_F(EditorWindow, HandlerMayDeleteOrReopenTheEditor) {
   EXPECT_EQ(editor->GetRect(), CRect(20, 70, 120, 95));
 }
 
+TEST_F(EditorWindow, MovesToAnotherWindow) {
+  ASSERT_TRUE(Open(L"abc"));
+  size_t before = dlg.GetControls().size();
+  RecordingDialog second;
+  ASSERT_NE(CreateDialog(second, L"EditorSecond", CRect(400, 40, 600, 140)), nullptr);
+  ASSERT_TRUE(editor->Open(&second.GetPaintManager(), CRect(10, 10, 100, 40), L"moved"));
+  // The first window keeps no layer; the second draws the editor.
+  EXPECT_EQ(dlg.GetControls().size(), before - 1);
+  EXPECT_EQ(second.GetControls().size(), 1u);
+  EXPECT_TRUE(editor->IsOpen());
+  EXPECT_TRUE(results.empty());
+  editor.reset();
+  EXPECT_TRUE(second.GetControls().empty());
+  second.DestroyWindow();
+}
+
 TEST_F(EditorWindow, DrawsAboveTheControlsWithItsSelection) {
   editor->SetBackColor(0xFF080808);
   editor->SetFrameColor(0);

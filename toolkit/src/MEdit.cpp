@@ -135,6 +135,7 @@ void MEdit::SetControlEnabled(int enabled) {
 LRESULT MEdit::SetControlFocus(int focus) {
   focused_ = focus;
   if (!focus) editor_.Close(false);  // focus loss keeps what was typed
+  else if (tabStop_) ShowEdit();     // reached by Tab: ready for typing
   return MControlFont::SetControlFocus(focus);
 }
 

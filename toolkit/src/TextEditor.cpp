@@ -112,15 +112,21 @@ TextEditor::TextEditor() = default;
 
 TextEditor::~TextEditor() {
   if (!layer_) return;
-  TextEditorLayer* layer = layer_;
   if (open_) Finish(CloseReason::FocusLost, false);
+  Abandon(layer_);
+}
+
+void TextEditor::Abandon(TextEditorLayer* layer) {
+  PaintManager* m = layer->GetManager();
+  if (m && layer->IsVisible()) m->InvalidateRect(layer->GetRect());
   layer->editor_ = nullptr;
-  layer_ = nullptr;
-  // A layer that is handling a message (the close report deleted our owner) stays,
-  // hidden and inert, until its window goes.
-  if (layer->busy_ == 0) {
-    if (PaintManager* m = layer->GetManager()) m->RemoveControl(layer);
-  }
+  if (layer_ == layer) layer_ = nullptr;
+  if (!m) return;
+  m->KillTimer(layer, kBlinkKey);
+  // A layer that is handling a message (the close report deleted our owner, or opened
+  // the editor elsewhere) stays, hidden and inert, until its window goes.
+  if (layer->busy_ == 0) m->RemoveControl(layer);
+  else layer->SetControlVisible(0);
 }
 
 void TextEditor::SetPasswordChar(wchar_t c) {
@@ -157,14 +163,9 @@ bool TextEditor::Open(PaintManager* manager, CRect rect, const CString& text) {
   if (layer_) {
     std::vector<MControl*> top = manager->GetControls();
     bool onTop = layer_->GetManager() == manager && !top.empty() && top.back() == layer_;
-    // A layer that other controls were added after would be painted over: make a new
-    // one at the end (unless it is the one handling the current message).
-    if (!onTop && layer_->busy_ == 0) {
-      TextEditorLayer* old = layer_;
-      old->editor_ = nullptr;
-      layer_ = nullptr;
-      if (PaintManager* m = old->GetManager()) m->RemoveControl(old);
-    }
+    // A layer that other controls were added after would be painted over, and one in
+    // another window is no use: make a new one at the end of this window's list.
+    if (!onTop) Abandon(layer_);
   }
   if (!layer_) {
     layer_ = new TextEditorLayer(this, manager);

@@ -3,7 +3,8 @@
 // opens the toolkit's TextEditor over the text rectangle (notification 1, then 30);
 // when the editor closes with a changed text the title takes it and notification 29
 // (0, 0) follows. Escape keeps the old text. Losing the toolkit focus ends the edit
-// like a press elsewhere. Window thread.
+// like a press elsewhere; a box that is a tab stop starts editing when Tab reaches it.
+// Window thread.
 #pragma once
 
 #include <korinui/MControlFont.h>

@@ -141,6 +141,7 @@ class TextEditor {
  private:
   friend class TextEditorLayer;
   void Finish(CloseReason reason, bool report);
+  void Abandon(TextEditorLayer* layer);  // unlinks the layer and removes it when it can
   void AfterEdit(bool changed);
   void KeepCaretVisible();
   CString DisplayText() const;
