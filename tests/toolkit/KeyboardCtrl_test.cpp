@@ -225,6 +225,31 @@ TEST_F(KeyboardCtrlTest, LeftClickReportsTheKeyOrMinusOne) {
   EXPECT_EQ(kb->GetCurrentKeyValue(), 0x2Cu);
 }
 
+// The same through the window: hover, press and release reach the control by routing,
+// and a quick second click (a double click) still toggles in user-light mode.
+TEST_F(KeyboardCtrlTest, ClicksThroughTheWindowReachTheDialog) {
+  namespace win = korinui::win;
+  dlg.ShowWindow(SW_SHOWNA);
+  win::PumpFor(50);
+  kb->SetKeyboardCtrlMode(KeyboardCtrl::kModeUserLight);
+  kb->ResetAllItemsColor(0);
+  const CPoint at = Centre(1);
+  win::InjectMouseMove(dlg.GetSafeHwnd(), at);
+  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, true, 1);
+  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, false, 1);
+  win::PumpFor(30);
+  EXPECT_EQ(kb->GetKeyColor(0x05), 0xFFFF00u);
+  win::InjectMouseMove(dlg.GetSafeHwnd(), at);
+  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, true, 2);
+  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, false, 2);
+  win::PumpFor(30);
+  EXPECT_EQ(kb->GetKeyColor(0x05), 0u);
+  auto clicks = NotesOf(KeyboardCtrl::kNotifyClick);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].w, 1u);
+  EXPECT_EQ(clicks[1].l, 0x05);
+}
+
 TEST_F(KeyboardCtrlTest, ReleaseOutsideOrWhileDisabledSendsNothing) {
   kb->OnMouseMove(0, Centre(0));
   kb->OnLButtonDown(MK_LBUTTON, Centre(0));

@@ -9,12 +9,13 @@
 //      pointer or -1, its key value when the point lies on the key, else 0)
 //   24 right button released ending a rubber band: (0, 0)
 //
-// Threads: everything runs on the window thread except OnControlTimer (animation
-// timer thread) and the key-colour calls the music capture may make from its own
-// thread. The key lock guards the key list, every key's fields and the preview data;
-// every public call takes it, so any of them may come from any thread. Records handed
-// out by GetKeyItems stay valid until ClearItem or destruction; read them on the
-// window thread, or use GetKeyItemsCopy where another thread may change keys.
+// Threads: OnControlTimer runs on the animation timer thread, and the music capture
+// recolours keys from its own thread. The key lock guards the key list, every key's
+// fields, the picture placement and the preview data, so the key, colour, check, tip
+// text, preview and music calls may come from any thread. The pointer handlers, the
+// tips, the rubber band, the picture and drawing belong to the window thread. Records
+// handed out by GetKeyItems stay valid until ClearItem or destruction; read them on
+// the window thread, or use GetKeyItemsCopy where another thread may change keys.
 #pragma once
 
 #include <korinui/MImage.h>
