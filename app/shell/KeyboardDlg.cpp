@@ -49,7 +49,9 @@ struct KeyboardDlg::Links final : DeviceTaskSink,
                                   DeviceFilterRegistry,
                                   InputReaderHost {
   explicit Links(KeyboardDlg& dlg)
-      : dlg_(dlg), actions_(ProfileDatabase::Instance()), runner_(actions_, opener_, paster_, {}) {}
+      : dlg_(dlg),
+        actions_(ProfileDatabase::Instance()),
+        runner_(actions_, opener_, paster_, [&dlg](int profile) { dlg.SwitchKeyProfile(profile); }) {}
 
   void QueueTask(int taskId) override { dlg_.QueueTask(taskId); }
   void SetDeviceState(int vid, int pid, bool present) override {
@@ -213,7 +215,10 @@ void KeyboardDlg::FinishBusyTicket(unsigned ticket) {
   if (busy_ && ticket == busyTicket_) busy_->TaskFinished();
 }
 
-void KeyboardDlg::SetTaskRunner(int id, std::function<void()> run) { taskRunners_[id] = std::move(run); }
+void KeyboardDlg::SetTaskRunner(int id, std::function<void()> run) {
+  std::lock_guard lock(runnersMutex_);
+  taskRunners_[id] = std::move(run);
+}
 
 void KeyboardDlg::RunOnUiThread(std::function<void()> call) { uiCalls_.Post(std::move(call)); }
 
@@ -252,8 +257,17 @@ void KeyboardDlg::RunNextTask() {
 }
 
 void KeyboardDlg::RunTask(int id) {
-  if (const auto it = taskRunners_.find(id); it != taskRunners_.end()) {
-    if (it->second) it->second();
+  std::function<void()> runner;
+  bool installed = false;
+  {
+    std::lock_guard lock(runnersMutex_);
+    if (const auto it = taskRunners_.find(id); it != taskRunners_.end()) {
+      runner = it->second;
+      installed = true;
+    }
+  }
+  if (installed) {
+    if (runner) runner();
     return;
   }
   switch (id) {
@@ -451,6 +465,15 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
   if (const auto it = controlHandlers_.find(id); it != controlHandlers_.end() && it->second)
     return it->second(code, w, l);
   return 0;
+}
+
+void KeyboardDlg::SetKeyProfileSwitchHandler(std::function<void(int)> handler) {
+  keyProfileSwitched_ = std::move(handler);
+}
+
+void KeyboardDlg::SwitchKeyProfile(int profile) {
+  keyProfile_ = profile;
+  if (keyProfileSwitched_) keyProfileSwitched_(profile);
 }
 
 void KeyboardDlg::SetControlHandler(UINT id, std::function<LRESULT(UINT, WPARAM, LPARAM)> handler) {

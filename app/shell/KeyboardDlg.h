@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,9 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void QueueTaskWithBusyDialog(int id);
   // Runs a busy dialog (recorded or not) modally over `parent`; returns its result.
   UINT ShowBusyDialog(MWindow* parent);
-  // Installs the worker's code for a task id (replacing the built-in one).
-  // Call on the UI thread before the worker starts (InitUI is the place);
-  // `run` is called on the worker thread.
+  // Installs the worker's code for a task id (replacing the built-in one);
+  // any thread, best before the worker starts (InitUI is the place). `run`
+  // is called on the worker thread.
   void SetTaskRunner(int id, std::function<void()> run);
   // Hands a call to the user-interface thread (any thread; dropped when the
   // window is gone).
@@ -123,6 +124,9 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // The handler of a page's control notifications (OnMessage by control id);
   // the frame's own ids 41-46 and 53 are handled here. UI thread.
   void SetControlHandler(UINT id, std::function<LRESULT(UINT code, WPARAM w, LPARAM l)> handler);
+  // Called after a key's stored action switched the key profile (the key
+  // page reloads there). UI thread.
+  void SetKeyProfileSwitchHandler(std::function<void(int profile)> handler);
 
   // ---- pop-ups ----
   // Modal message box centred on the screen; returns its result.
@@ -172,6 +176,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);
+  void SwitchKeyProfile(int profile);
   void OnTrayIcon(LPARAM mouseMessage);
   void OnTrayCommand(WPARAM item);
   void OnCloseButton();
@@ -187,13 +192,15 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   DeviceManager* manager_ = nullptr;
   TaskQueue tasks_;
   UiCallQueue uiCalls_{WM_RUNUICALLS};
-  std::map<int, std::function<void()>> taskRunners_;  // fixed once the worker runs
+  std::mutex runnersMutex_;  // guards taskRunners_
+  std::map<int, std::function<void()>> taskRunners_;
 
   std::unique_ptr<WaitDlg> busy_;  // UI thread only
   // Busy dialogs replaced while their modal loop still runs further up the stack.
   std::vector<std::unique_ptr<WaitDlg>> retiredBusy_;
   CloseWindowTipDlg* closePrompt_ = nullptr;
   std::map<UINT, std::function<LRESULT(UINT, WPARAM, LPARAM)>> controlHandlers_;
+  std::function<void(int)> keyProfileSwitched_;
   unsigned busyTicket_ = 0;        // ticket of busy_
   unsigned nextTicket_ = 0;
 
