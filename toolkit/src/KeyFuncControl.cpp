@@ -203,8 +203,6 @@ bool KeyFuncControl::GetCurItemData(int&, int& data, int& data2, int& data3, CSt
   return true;
 }
 
-BOOL KeyFuncControl::SetImage(const wchar_t* path, int frames) { return MPanel::SetImage(path, frames); }
-
 int KeyFuncControl::GetItemCount() {
   std::lock_guard<std::recursive_mutex> guard(itemsLock_);
   return static_cast<int>(items_.size());
@@ -255,7 +253,7 @@ LRESULT KeyFuncControl::OnControlMouseMove(UINT, CPoint pt) {
   if (!enabled_) return 0;
   if (!GetRect().PtInRect(pt)) {
     SetPointerCursor(L"arrow");
-    if (manager_ && manager_->GetTooltipCtrlID() == id_) ClearTooltip();
+    ClearTooltip();  // the window's tooltip only when it is ours; our text always
     SetHover(-1);
     return 0;
   }

@@ -44,8 +44,8 @@ class KeyFuncControl : public MPanel {
   bool GetCurItemData(int& unused, int& data, int& data2, int& data3, CString& desc);
   void ClearItems();
 
-  // Background strip drawn over the whole control (frame 0, nine-grid corner 6).
-  BOOL SetImage(const wchar_t* path, int frames) override;
+  // SetImage(path, frames): a background strip drawn over the whole control (frame 0,
+  // nine-grid corner 6).
   using MPanel::SetImage;
 
   int GetItemCount();
