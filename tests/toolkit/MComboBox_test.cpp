@@ -161,3 +161,40 @@ TEST_F(ComboWindow, ManyItemsScrollInTheList) {
 }
 
 }  // namespace
+
+namespace {
+
+// The owner removes the box while handling the box's own choice notification.
+class RemovingDialog : public RecordingDialog {
+ public:
+  LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override {
+    RecordingDialog::OnMessage(id, code, w, l);
+    if (id == 20 && code == 2) GetPaintManager().RemoveControl(GetControl(20));
+    return 0;
+  }
+};
+
+TEST(ComboOwner, BoxRemovedByItsOwnChoice) {
+  RemovingDialog dlg;
+  HWND hwnd = CreateDialog(dlg, L"ComboOwner", CRect(100, 100, 400, 400));
+  ASSERT_NE(hwnd, nullptr);
+  auto* combo = static_cast<MComboBox*>(dlg.CreateControl(L"MComboBox", 20, CRect(20, 20, 220, 50), L""));
+  combo->AddItem(L"A", 1);
+  combo->AddItem(L"B", 2);
+  dlg.ShowWindow(SW_SHOW);
+  win::PumpFor(30);
+  ASSERT_TRUE(combo->ShowDropList());
+  HWND list = combo->GetDropWindow()->GetSafeHwnd();
+  win::PumpFor(30);
+  win::InjectMouseMove(list, CPoint(20, 40));
+  win::InjectMouseButton(list, CPoint(20, 40), false, true);
+  win::InjectMouseButton(list, CPoint(20, 40), false, false);
+  win::PumpFor(80);
+  EXPECT_EQ(dlg.GetControl(20), nullptr);
+  EXPECT_FALSE(win::IsWindow(list));
+  ASSERT_EQ(dlg.notes.size(), 1u);
+  EXPECT_EQ(dlg.notes[0].w, 1u);
+  dlg.DestroyWindow();
+}
+
+}  // namespace

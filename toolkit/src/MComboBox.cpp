@@ -26,7 +26,9 @@ MComboBox::~MComboBox() {
   if (CComboBoxWnd* wnd = dropWnd_) {
     dropWnd_ = nullptr;
     wnd->Detach();
-    wnd->DestroyWindow();  // deletes itself
+    // Posted, not destroyed here: the box may be going from inside the list's own
+    // notification, with the list window's handlers still on the stack.
+    wnd->CloseWindow();
   }
 }
 
