@@ -208,6 +208,25 @@ TEST(CGifPictureAnimation, RunStateStopsAndRestartsAtAFrame) {
   EXPECT_GT(differing, 0);
 }
 
+TEST(CGifPictureAnimation, AdvancesOnTheWindowsAnimationTimer) {
+  RecordingDialog dlg;
+  ASSERT_NE(CreateDialog(dlg, L"GifTimer", CRect(0, 0, 120, 120)), nullptr);
+  Manager::SetProgramFolder(korinui::Utf8ToWide(std::string(KEYSTREL_SOURCE_DIR) + "/resources/"));
+  auto* gif = dynamic_cast<CGifPicture*>(dlg.CreateControl(L"CGifPicture", 30, CRect(1, 1, 101, 101), L""));
+  ASSERT_TRUE(gif);
+  ASSERT_TRUE(gif->SetImage(L"loading.gif", 1));
+  dlg.ShowWindow(SW_SHOWNA);
+  ASSERT_NE(dlg.SetMTimer(10), 0u);
+  // Ticks come from the timer thread while the window paints the frames they ask for.
+  bool moved = false;
+  for (int i = 0; i < 100 && !moved; ++i) {
+    korinui::win::PumpFor(20);
+    moved = gif->GetCurFrame() != 0;
+  }
+  EXPECT_TRUE(moved);
+  dlg.DestroyWindow();
+}
+
 TEST(CGifPictureAnimation, SingleFramePicturesIgnoreRunStateAndTicks) {
   GifRig rig;
   rig.Write("still.gif", Gif(4, 4, {Solid(4, 4, 3)}));
