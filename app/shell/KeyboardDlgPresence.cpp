@@ -1,0 +1,101 @@
+// Device presence as the frame shows it: the connection view after every
+// re-opening of the keyboards, the device selector's choice and the selection
+// of a model as the current keyboard. User-interface thread.
+#include "app/data/ConfigReader.h"
+#include "app/data/LayoutReader.h"
+#include "app/data/ProfileDatabase.h"
+#include "app/device/DeviceManager.h"
+#include "app/device/DevicePresence.h"
+#include "app/shell/AppFolders.h"
+#include "app/shell/AppIdentity.h"
+#include "app/shell/KeyboardDlg.h"
+#include "app/shell/KeyboardFrameTargets.h"
+#include "korinui/CDeviceCtrl.h"
+#include "korinui/UpgradeButton.h"
+
+#include <optional>
+
+namespace {
+
+// The model entry of `type` (the first one in file order), -1 for none.
+int EntryOfType(const ModelList& models, int type) {
+  const ModelEntry* model = type ? FindModelByType(models, type) : nullptr;
+  return model ? static_cast<int>(model - models.data()) : -1;
+}
+
+}  // namespace
+
+void KeyboardDlg::RefreshConnectionView() {
+  CloseAllPopups();
+  DevicePresence* presence = Presence();
+  const bool connected = presence && presence->Connected();
+  frame_.SetDeviceStateText(connected);
+  if (!connected) {
+    frame_.ShowDeviceView();
+  } else {
+    const PresenceEventKind event = presence->LastPresenceEvent();
+    const bool onDevicePage = frame_.SelectedTab() == frame_tab::kHome;
+    if (onDevicePage || event != PresenceEventKind::None) {
+      if (!onDevicePage && event == PresenceEventKind::Removal) {
+        // The keyboard that left may be the one shown: start over from the
+        // selector's current entry.
+        currentDeviceType_ = 0;
+        frame_.ShowDeviceView();
+      }
+      SelectDevice(-1);
+      // Nothing selectable (no connected entry in the selector): the device
+      // page stays, rather than pages of no keyboard.
+      const int type = currentDeviceType_;
+      if (type != 0) frame_.ShowPageView(KeyboardFrame::FirstTabForType(type));
+    }
+  }
+  if (presence) presence->ClearLastPresenceEvent();
+}
+
+void KeyboardDlg::OnDevicePicked() {
+  const int type = frame_.deviceSelector ? frame_.deviceSelector->GetCurDeviceType() : 0;
+  if (type == 0) return;
+  frame_.ShowTabsForType(type);
+  frame_.ShowPageView(KeyboardFrame::FirstTabForType(type));
+  if (type != currentDeviceType_) QueueTask(kTaskSelectDevice);
+}
+
+void KeyboardDlg::SelectDevice(int modelEntry) {
+  const ModelList& models = Models();
+  int type = 0;
+  if (modelEntry < 0)
+    type = frame_.deviceSelector ? frame_.deviceSelector->GetCurDeviceType() : 0;
+  else if (modelEntry < static_cast<int>(models.size()))
+    type = models[static_cast<std::size_t>(modelEntry)].type;
+  if (type == 0 || type == currentDeviceType_) return;
+  // Two entries of one type: the first in file order is the keyboard.
+  const int entry = EntryOfType(models, type);
+  if (entry < 0) return;
+  const ModelEntry& model = models[static_cast<std::size_t>(entry)];
+
+  ProfileDatabase& db = ProfileDatabase::Instance();
+  db.CloseDatabase();
+  deviceIndex_ = -1;
+  selectedModel_ = entry;
+  currentDeviceType_ = type;
+
+  const std::wstring layout = LayoutFilePath(GetProgramFolder(), model.layout_file);
+  ReadLayoutFeatures(layout, features_);
+  db.OpenDatabase(GetAppDataFolder(), kModelName);
+  deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
+
+  std::optional<PageKeyboardTarget> keyKeyboard, lightingKeyboard, settingsKeyboard;
+  PageKeyboards keyboards;
+  if (frame_.keyPageKeyboard) keyboards.key_page = &keyKeyboard.emplace(*frame_.keyPageKeyboard);
+  if (frame_.lightingPageKeyboard) keyboards.lighting_page = &lightingKeyboard.emplace(*frame_.lightingPageKeyboard);
+  if (frame_.settingsPageKeyboard) keyboards.settings_page = &settingsKeyboard.emplace(*frame_.settingsPageKeyboard);
+  FillPageKeyboards(layout, features_.page_mask, keyboards);
+
+  frame_.ShowTabsForType(type);
+  lightingProfile_ = kLightingProfile;
+  fnLayer_ = 0;
+  frame_.DeviceSelected();
+  QueueTask(kTaskLoadDevice);
+  if (frame_.upgradeButton) frame_.upgradeButton->SetUpgradeStatus(0);
+  StartFirmwareCheckTimer();
+}
