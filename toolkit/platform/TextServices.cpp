@@ -5,6 +5,7 @@
 
 #include "WindowRecord.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace korinui::win {
