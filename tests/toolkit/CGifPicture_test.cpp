@@ -145,6 +145,13 @@ TEST(CGifPictureDecoding, DamagedFilesNeverCrashAndKeepWhatDecoded) {
     rig.Write("prefix.gif", two.substr(0, n));
     rig.picture.SetImage(L"prefix.gif", 1);
   }
+  // Nor does any single corrupted byte (sizes, code sizes, codes, block lengths).
+  for (size_t i = 6; i < two.size(); ++i) {
+    std::string bad = two;
+    bad[i] = static_cast<char>(bad[i] ^ 0xFF);
+    rig.Write("bad.gif", bad);
+    rig.picture.SetImage(L"bad.gif", 1);
+  }
   // Nothing decodable: refused, and the previous picture stays.
   rig.Write("junk.gif", "GIF89a\x04\x00\x04\x00\x81\x00\x00");
   ASSERT_TRUE(rig.picture.SetImage(L"two.gif", 1));
