@@ -1,5 +1,6 @@
 #include "app/shell/EntryPoint.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -30,6 +31,11 @@ platform::ActivationServer::Handler ChannelHandler(HWND hwnd) {
 }
 }  // namespace
 
+void StartWindowSystem() {
+  ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  Manager::InitGdiplus();
+}
+
 EntryOptions ParseEntryOptions(int argc, char** argv) {
   EntryOptions options;
   for (int i = 1; i < argc; ++i) {
@@ -48,7 +54,7 @@ int RunEntryPoint(const EntryOptions& options) {
 
   (void)EnableDebugPrivilege();
   SettleLanguageAtStart();
-  Manager::InitGdiplus();
+  StartWindowSystem();
   (void)CreateDirectoryTree(GetAppDataFolder() + L"db");
 
   KeyboardDevices devices;

@@ -18,3 +18,9 @@ struct EntryOptions {
 EntryOptions ParseEntryOptions(int argc, char** argv);
 
 int RunEntryPoint(const EntryOptions& options);
+
+// Starts the window system the way the program uses it: the painted buffer is
+// shown without a GL renderer (the toolkit draws in software; loading a GL
+// driver only to copy that buffer costs more memory and start-up time than
+// the whole program). A setting in the environment is left alone.
+void StartWindowSystem();

@@ -61,7 +61,7 @@ struct KeyboardDlg::Links final : DeviceTaskSink,
     win::PostMessage(hwnd_, WM_KEYEVENTINPUT, static_cast<WPARAM>(deviceType), static_cast<LPARAM>(actionId));
   }
   void AddDeviceIdFilter(int vid, int pid, const std::wstring& name, const std::wstring& idPattern) override {
-    dlg_.manager_->AddFilter(vid, pid, name, idPattern);
+    dlg_.deviceManager_->AddFilter(vid, pid, name, idPattern);
   }
   void StartInputReader(int vid, int pid, int type) override { dlg_.StartInputReader(vid, pid, type); }
   void RegisterDeviceNotifications() override { notificationsWanted_ = true; }
@@ -76,7 +76,7 @@ struct KeyboardDlg::Links final : DeviceTaskSink,
 };
 
 KeyboardDlg::KeyboardDlg(KeyboardDevices devices) : devices_(std::move(devices)) {
-  manager_ = devices_.manager ? devices_.manager : &DeviceManager::Instance();
+  deviceManager_ = devices_.manager ? devices_.manager : &DeviceManager::Instance();
   if (!devices_.access) devices_.access = std::make_shared<platform::HidapiAccess>();
 }
 
@@ -99,7 +99,7 @@ BOOL KeyboardDlg::OnInitDialog() {
   RefreshConnectionView();
 
   SetTimer(kTimerSoftwareCheck, kSoftwareCheckDelayMs);
-  SetMTimer(kAnimationTickMs);
+  SetAnimationTicks(true);
   if (!IsThreadRunning()) StartThread(1, kDefaultPeriodMs);
   QueueTask(kTaskReopenOnArrival);
   return 1;
@@ -114,7 +114,7 @@ void KeyboardDlg::InitWindow() {
 
   LoadConfig(GetProgramFolder(), models_, software_, links_.get(), FrameDeviceSelector(), FrameTextTargets(),
              links_.get());
-  presence_ = std::make_unique<DevicePresence>(*manager_, ToPresenceModels(models_), *links_, *links_,
+  presence_ = std::make_unique<DevicePresence>(*deviceManager_, ToPresenceModels(models_), *links_, *links_,
                                                [this] { RestartReaders(); });
   if (links_->notificationsWanted_) {
     if (!devices_.presence)
@@ -280,11 +280,11 @@ void KeyboardDlg::RunTask(int id) {
       break;
     case kTaskUploadKeys: {
       ProfileKeyTableSource source(ProfileDatabase::Instance());
-      KeyboardProtocol(*manager_, deviceIndex_).UploadKeyAssignments(source, keyProfile_, fnLayer_);
+      KeyboardProtocol(*deviceManager_, deviceIndex_).UploadKeyAssignments(source, keyProfile_, fnLayer_);
       break;
     }
     case kTaskFactoryReset:
-      KeyboardProtocol(*manager_, deviceIndex_).FactoryReset(FamilyOfType(currentDeviceType_));
+      KeyboardProtocol(*deviceManager_, deviceIndex_).FactoryReset(FamilyOfType(currentDeviceType_));
       break;
     case kTaskFirmwareCheck:
       ReadFirmwareVersion();
@@ -301,12 +301,12 @@ void KeyboardDlg::SendCurrentLightMode() {
   if (!db.GetLightMode(profile, db.GetActiveLightMode(profile), row)) return;
   std::optional<int> slot;
   if (row.config_func & kUserLightAttribute) slot = userLightSlot_.load();
-  KeyboardProtocol(*manager_, deviceIndex_)
+  KeyboardProtocol(*deviceManager_, deviceIndex_)
       .SetLightMode(FamilyOfType(currentDeviceType_), row.mode, row.brightness, row.speed, slot);
 }
 
 void KeyboardDlg::ReadFirmwareVersion() {
-  firmwareVersion_ = KeyboardProtocol(*manager_, deviceIndex_).ReadFirmwareVersion();
+  firmwareVersion_ = KeyboardProtocol(*deviceManager_, deviceIndex_).ReadFirmwareVersion();
 }
 
 void KeyboardDlg::StartFirmwareCheckTimer() { SetTimer(kTimerFirmwareCheck, kFirmwareCheckDelayMs); }
@@ -389,7 +389,8 @@ void KeyboardDlg::Close() {
 void KeyboardDlg::OnTrayIcon(LPARAM mouseMessage) {
   if (mouseMessage == WM_LBUTTONDOWN || mouseMessage == WM_LBUTTONDBLCLK) {
     win::SetForegroundWindow(GetSafeHwnd());
-    ShowWindow(SW_SHOWNORMAL);
+    // A window minimised in place of the tray comes back restored.
+    ShowWindow(IsIconic() ? SW_RESTORE : SW_SHOWNORMAL);
     InvalidateRect(GetClientRect());
     BringToTop();
   }
@@ -416,6 +417,14 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       // However the window is asked to close, the threads stop first.
       Close();
       return 0;
+    case WM_SHOWWINDOW:
+      // Nothing animates while the window is hidden: no ticks either.
+      SetAnimationTicks(w != 0);
+      break;
+    case WM_SIZE:
+      if (w == SIZE_MINIMIZED) SetAnimationTicks(false);
+      else if (IsWindowVisible()) SetAnimationTicks(true);
+      break;
     case WM_COMMAND:
       OnTrayCommand(w);
       break;
@@ -478,6 +487,13 @@ void KeyboardDlg::SwitchKeyProfile(int profile) {
 
 void KeyboardDlg::SetControlHandler(UINT id, std::function<LRESULT(UINT, WPARAM, LPARAM)> handler) {
   controlHandlers_[id] = std::move(handler);
+}
+
+void KeyboardDlg::SetAnimationTicks(bool on) {
+  if (on && !closed_)
+    SetMTimer(kAnimationTickMs);
+  else
+    MDialog::manager_.KillMTimer();
 }
 
 LRESULT KeyboardDlg::OnLButtonDown(UINT, CPoint pt) {

@@ -136,7 +136,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void CloseAllPopups();
 
   // ---- controller state shared with the pages ----
-  DeviceManager& Devices() { return *manager_; }
+  DeviceManager& Devices() { return *deviceManager_; }
   DevicePresence* Presence() { return presence_.get(); }
   const ModelList& Models() const { return models_; }
   const SoftwareIdentity& Software() const { return software_; }
@@ -177,6 +177,8 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);
   void SwitchKeyProfile(int profile);
+  // The toolkit's 10 ms animation timer, running only while the window shows.
+  void SetAnimationTicks(bool on);
   void OnTrayIcon(LPARAM mouseMessage);
   void OnTrayCommand(WPARAM item);
   void OnCloseButton();
@@ -189,7 +191,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void ReadFirmwareVersion();
 
   KeyboardDevices devices_;
-  DeviceManager* manager_ = nullptr;
+  DeviceManager* deviceManager_ = nullptr;
   TaskQueue tasks_;
   UiCallQueue uiCalls_{WM_RUNUICALLS};
   std::mutex runnersMutex_;  // guards taskRunners_

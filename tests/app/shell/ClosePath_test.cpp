@@ -19,6 +19,11 @@ TEST_F(ControllerTest, WithoutATrayHostTheHideChoiceMinimisesInstead) {
   EXPECT_TRUE(dlg_->exits.empty());
   korinui::win::PumpFor(100);
   EXPECT_TRUE(dlg_->IsIconic());
+  // A click on the icon, or a second start, brings it back.
+  dlg_->SendMessageW(KeyboardDef::WM_TRAYICON, 0, WM_LBUTTONDOWN);
+  korinui::win::PumpFor(100);
+  EXPECT_FALSE(dlg_->IsIconic());
+  EXPECT_TRUE(dlg_->IsWindowVisible());
 }
 
 TEST_F(ControllerTest, PromptLeftWithoutApplyingStoresNothingAndEnds) {

@@ -17,6 +17,7 @@
 #include "app/device/DeviceSimulation.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppIdentity.h"
+#include "app/shell/AppLanguage.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"
 #include "korinui/Manager.h"
@@ -61,6 +62,7 @@ class ControllerTest : public ::testing::Test {
         .Set("LANGUAGE", std::nullopt)
         .Set("LC_ALL", std::nullopt)
         .Set("LC_MESSAGES", std::nullopt);
+    SetCurrentLanguageId(1033);  // other tests of the process may have left another
     Manager::InitGdiplus();
     bus_ = std::make_shared<SimulatedHidBus>(LogPath());
     models_ = ToPresenceModels(ReadConfigFile(GetProgramFolder() + L"config.xml").models);
