@@ -452,7 +452,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
-  constexpr UINT kClick = 2;
+  constexpr UINT kPress = 1, kClick = 2;
   switch (id) {
     case kIdCloseButton:
       if (code == kClick) OnCloseButton();
@@ -466,7 +466,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
         links_->opener_.OpenAddress(id == kIdWebsiteButton ? software_.website_url : software_.store_url);
       return 0;
     case kIdTabStrip:
-      if (code == kClick) OnTabSelected(static_cast<int>(w));
+      if (code == kClick) OnTabSelected(static_cast<int>(w));  // the strip sends the index in wParam
+      return 0;
+    case kIdDeviceSelector:
+      if (code == kPress) OnDevicePicked();
       return 0;
     default:
       break;

@@ -88,3 +88,24 @@ TEST_F(ControllerTest, CloseStopsTheWorkerAndDestroysTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControllerTest, TabStripAndPageControlNotificationsReachTheirHandlers) {
+  AttachKeyboards();
+  OpenWindow();
+  // The strip reports the selected index in wParam.
+  dlg_->OnMessage(KeyboardDef::kIdTabStrip, 2, 4, 0);
+  EXPECT_EQ(dlg_->frame_.SelectedTab(), 4);
+  std::vector<UINT> codes;
+  dlg_->SetControlHandler(63, [&](UINT code, WPARAM, LPARAM) -> LRESULT {
+    codes.push_back(code);
+    return 0;
+  });
+  dlg_->OnMessage(63, 2, 0, 0);
+  dlg_->OnMessage(63, 29, 0, 0);
+  dlg_->OnMessage(64, 2, 0, 0);  // no handler: ignored
+  EXPECT_EQ(codes, (std::vector<UINT>{2, 29}));
+}
+
+}  // namespace
