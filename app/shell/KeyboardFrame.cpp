@@ -96,6 +96,7 @@ KeyboardFrame::KeyboardFrame() : targets_(std::make_unique<Targets>(*this)) {}
 KeyboardFrame::~KeyboardFrame() = default;
 
 void KeyboardFrame::Create(MDialog& dlg, int exitMode) {
+  created_ = true;
   CreateWindowControls(dlg, exitMode);
   CreateTabStrip(dlg);
   CreateDevicePage();
@@ -272,7 +273,7 @@ const FramePageSteps* KeyboardFrame::StepsOf(int tab) const {
 }
 
 DeviceSelector* KeyboardFrame::Selector() { return deviceSelector ? &targets_->selector : nullptr; }
-FrameTexts* KeyboardFrame::Texts() { return closeButton ? &targets_->texts : nullptr; }
+FrameTexts* KeyboardFrame::Texts() { return created_ ? &targets_->texts : nullptr; }
 
 MTabLayout* KeyboardFrame::PageOfTab(int tab) const {
   switch (tab) {

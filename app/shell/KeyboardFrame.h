@@ -148,11 +148,12 @@ class KeyboardFrame {
   int SelectedTab() const { return selectedTab_; }
   // Item id of the selected tab; -1 (as UINT) when there is no strip.
   UINT SelectedItemId() const;
-  bool IsCreated() const { return closeButton != nullptr; }
+  bool IsCreated() const { return created_; }
 
   void SetPageSteps(int tab, FramePageSteps steps);
 
-  // Targets of the start-up read of config.xml; null before Create.
+  // Targets of the start-up read of config.xml; null before Create (the
+  // selector also while its control does not exist).
   DeviceSelector* Selector();
   FrameTexts* Texts();
 
@@ -206,6 +207,7 @@ class KeyboardFrame {
   // The step of `tab`'s feature page, or null.
   const FramePageSteps* StepsOf(int tab) const;
 
+  bool created_ = false;
   int selectedTab_ = frame_tab::kHome;
   std::array<FramePageSteps, frame_tab::kCount> steps_;
   std::unique_ptr<Targets> targets_;
