@@ -11,11 +11,6 @@ int StoredExitMode() { return ReadRegistryInt(L"exit_mode"); }
 
 void KeyboardDlg::InitUI(CRect client) {
   frame_.Create(*this, StoredExitMode());
-  constexpr UINT kPress = 1;
-  SetControlHandler(frame_id::kDeviceSelector, [this](UINT code, WPARAM, LPARAM) -> LRESULT {
-    if (code == kPress) OnDevicePicked();
-    return 0;
-  });
   UISize(client);
 }
 
