@@ -127,6 +127,28 @@ TEST_F(TabTest, ChangeAnimationEndsOnItsOwn) {
   EXPECT_EQ(TabNotes(), (std::vector<UINT>{0, 1}));
 }
 
+TEST_F(TabTest, TabsDrawTheirStateFrames) {
+  // The fixture strip's frames are red, green, blue and grey: normal, hover, selected,
+  // disabled.
+  tabs->SetSelectItem(1);
+  tabs->OnMouseMove(0, CPoint(30, 125));  // over the third tab
+  EXPECT_EQ(tabs->GetHoverItem(), 2);
+  dlg.ShowWindow(SW_SHOW);
+  win::PumpFor(60);
+  auto face = [&](int tab) {
+    const Painter* buf = dlg.GetPaintManager().GetLastBuffer();
+    return buf ? buf->GetPixel(30, 20 + 50 * tab) : 0u;
+  };
+  EXPECT_EQ(face(0), 0xFFFF0000u);
+  EXPECT_EQ(face(1), 0xFF0000FFu);
+  EXPECT_EQ(face(2), 0xFF00FF00u);
+  // The selection mark at the outer edge of the selected tab.
+  EXPECT_EQ(dlg.GetPaintManager().GetLastBuffer()->GetPixel(1, 80), Manager::GetSelectColor());
+  tabs->SetEnabled(0);
+  win::PumpFor(60);
+  for (int t = 0; t < 3; ++t) EXPECT_EQ(face(t), 0xFF808080u) << t;
+}
+
 TEST_F(TabTest, PagesCreateTheirControlsThroughThePanelFactory) {
   MTabLayout* page = pages[0];
   MControl* area = page->CreateArea(L"CArea", 70, CRect(70, 10, 90, 30), L"");
