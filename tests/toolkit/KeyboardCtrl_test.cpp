@@ -225,9 +225,8 @@ TEST_F(KeyboardCtrlTest, LeftClickReportsTheKeyOrMinusOne) {
   EXPECT_EQ(kb->GetCurrentKeyValue(), 0x2Cu);
 }
 
-// The same through the window: hover, press and release reach the control by routing,
-// and a quick second click (a double click) still toggles in user-light mode.
-TEST_F(KeyboardCtrlTest, ClicksThroughTheWindowReachTheDialog) {
+// The same through the window: hover, press and release reach the control by routing.
+TEST_F(KeyboardCtrlTest, ClickThroughTheWindowReachesTheDialog) {
   namespace win = korinui::win;
   dlg.ShowWindow(SW_SHOWNA);
   win::PumpFor(50);
@@ -239,15 +238,10 @@ TEST_F(KeyboardCtrlTest, ClicksThroughTheWindowReachTheDialog) {
   win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, false, 1);
   win::PumpFor(30);
   EXPECT_EQ(kb->GetKeyColor(0x05), 0xFFFF00u);
-  win::InjectMouseMove(dlg.GetSafeHwnd(), at);
-  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, true, 2);
-  win::InjectMouseButton(dlg.GetSafeHwnd(), at, false, false, 2);
-  win::PumpFor(30);
-  EXPECT_EQ(kb->GetKeyColor(0x05), 0u);
   auto clicks = NotesOf(KeyboardCtrl::kNotifyClick);
-  ASSERT_EQ(clicks.size(), 2u);
-  EXPECT_EQ(clicks[1].w, 1u);
-  EXPECT_EQ(clicks[1].l, 0x05);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].w, 1u);
+  EXPECT_EQ(clicks[0].l, 0x05);
 }
 
 TEST_F(KeyboardCtrlTest, ReleaseOutsideOrWhileDisabledSendsNothing) {
@@ -279,8 +273,11 @@ TEST_F(KeyboardCtrlTest, UserLightClicksToggleTheKeyColour) {
   kb->ResetAllItemsColor(0);
   Click(Centre(1));
   EXPECT_EQ(kb->GetKeyColor(0x05), 0xFFFF00u);
-  Click(Centre(1));
+  // A quick second click comes as a double click; it is a second press here.
+  kb->OnLButtonDblClk(MK_LBUTTON, Centre(1));
+  kb->OnLButtonUp(0, Centre(1));
   EXPECT_EQ(kb->GetKeyColor(0x05), 0u);
+  EXPECT_EQ(NotesOf(KeyboardCtrl::kNotifyClick).size(), 2u);
   kb->SetKeyColor(0x05, 0x0000FF);  // any lit colour goes dark
   Click(Centre(1));
   EXPECT_EQ(kb->GetKeyColor(0x05), 0u);
