@@ -87,6 +87,8 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // Makes the model entry the current keyboard (-1: the entry of the device
   // selector's current type); queues task 5 and StartFirmwareCheckTimer. UI thread.
   void SelectDevice(int modelEntry);
+  // The current keyboard's command interface index after a re-opening.
+  void RefreshDeviceIndex();
   // The device selector's choice (control 53, notification 1): tab strip and
   // header bars shown, tab 3 or 1 selected, task 4 queued when the picked
   // type differs from the current one (type 0 does nothing).
@@ -124,6 +126,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // The handler of a page's control notifications (OnMessage by control id);
   // the frame's own ids 41-46 and 53 are handled here. UI thread.
   void SetControlHandler(UINT id, std::function<LRESULT(UINT code, WPARAM w, LPARAM l)> handler);
+  // The handler of one of the main window's own messages that a page owns
+  // (the macro recorder's keyboard events 0x0676, the key and macro menus
+  // 0x0721 and 0x0723). The toolkit's handling follows. UI thread.
+  void SetWindowMessageHandler(UINT msg, std::function<void(WPARAM w, LPARAM l)> handler);
   // Called after a key's stored action switched the key profile (the key
   // page reloads there). UI thread.
   void SetKeyProfileSwitchHandler(std::function<void(int profile)> handler);
@@ -203,6 +209,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   CloseWindowTipDlg* closePrompt_ = nullptr;
   std::map<UINT, std::function<LRESULT(UINT, WPARAM, LPARAM)>> controlHandlers_;
   std::function<void(int)> keyProfileSwitched_;
+  std::map<UINT, std::function<void(WPARAM, LPARAM)>> messageHandlers_;
   unsigned busyTicket_ = 0;        // ticket of busy_
   unsigned nextTicket_ = 0;
 

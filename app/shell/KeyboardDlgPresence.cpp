@@ -31,6 +31,10 @@ void KeyboardDlg::RefreshConnectionView() {
   const bool connected = presence && presence->Connected();
   frame_.SetDeviceStateText(connected);
   if (!connected) {
+    // Nothing to send to: forget the keyboard, so that the next one to come
+    // (the same or another) is selected afresh, with its pages reloaded.
+    currentDeviceType_ = 0;
+    deviceIndex_ = -1;
     frame_.ShowDeviceView();
   } else {
     const PresenceEventKind event = presence->LastPresenceEvent();
@@ -48,8 +52,19 @@ void KeyboardDlg::RefreshConnectionView() {
       const int type = currentDeviceType_;
       if (type != 0) frame_.ShowPageView(KeyboardFrame::FirstTabForType(type));
     }
+    // Re-opening numbers the command interfaces afresh: the shown keyboard's
+    // may have moved while another one came or went.
+    RefreshDeviceIndex();
   }
   if (presence) presence->ClearLastPresenceEvent();
+}
+
+void KeyboardDlg::RefreshDeviceIndex() {
+  const int entry = selectedModel_;
+  const ModelList& models = Models();
+  if (currentDeviceType_ == 0 || entry < 0 || entry >= static_cast<int>(models.size())) return;
+  const ModelEntry& model = models[static_cast<std::size_t>(entry)];
+  deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
 }
 
 void KeyboardDlg::OnDevicePicked() {

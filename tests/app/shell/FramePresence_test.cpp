@@ -135,6 +135,43 @@ TEST_F(FramePresence, RemovalOfTheShownKeyboardSelectsTheOneLeft) {
   EXPECT_EQ(loads_.load(), loadsBefore + 1);
 }
 
+TEST_F(FramePresence, ArrivalOfAnotherKeyboardKeepsTheShownOneAndItsCommandInterface) {
+  auto first = bus_->Attach(kOrva100);
+  auto second = bus_->Attach(kOrva200);
+  Open();
+  bus_->Unplug(*first);
+  AfterHotplug();
+  ASSERT_EQ(dlg_->currentDeviceType_.load(), 201);
+  ASSERT_EQ(dlg_->deviceIndex_.load(), dlg_->Devices().IndexOf(0x2F5D, 0x0C20));
+  const int loadsBefore = loads_;
+
+  // Re-opening numbers the interfaces afresh: the shown keyboard's may move.
+  bus_->Plug(*first);
+  AfterHotplug();
+  EXPECT_EQ(dlg_->currentDeviceType_.load(), 201);
+  EXPECT_TRUE(InPageView(frame_tab::kLighting));
+  EXPECT_EQ(dlg_->deviceIndex_.load(), dlg_->Devices().IndexOf(0x2F5D, 0x0C20));
+  EXPECT_EQ(loads_.load(), loadsBefore);
+}
+
+TEST_F(FramePresence, KeyboardPluggedBackIsSelectedAgain) {
+  auto kb = bus_->Attach(kOrva100);
+  Open();
+  ASSERT_EQ(loads_.load(), 1);
+  bus_->Unplug(*kb);
+  AfterHotplug();
+  EXPECT_EQ(dlg_->currentDeviceType_.load(), 0);
+  EXPECT_EQ(dlg_->deviceIndex_.load(), -1);
+
+  bus_->Plug(*kb);
+  AfterHotplug();
+  EXPECT_TRUE(InPageView(frame_tab::kKeys));
+  EXPECT_EQ(dlg_->currentDeviceType_.load(), 101);
+  EXPECT_EQ(dlg_->deviceIndex_.load(), dlg_->Devices().IndexOf(0x24AE, 0x4076));
+  // Its pages reload and its lighting is sent again.
+  EXPECT_EQ(loads_.load(), 2);
+}
+
 TEST_F(FramePresence, PickingAnotherKeyboardInTheSelectorSelectsIt) {
   auto first = bus_->Attach(kOrva100);
   auto second = bus_->Attach(kOrva200);
