@@ -150,6 +150,9 @@ class KeyboardFrame {
   UINT SelectedItemId() const;
   bool IsCreated() const { return created_; }
 
+  // The steps of the feature page of `tab` (1 keys, 2 macros, 3 lighting,
+  // 4 settings; others are ignored). Set them before Create, so that `build`
+  // runs; every step runs on the user-interface thread, pages in tab order.
   void SetPageSteps(int tab, FramePageSteps steps);
 
   // Targets of the start-up read of config.xml; null before Create (the
