@@ -446,6 +446,7 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       }
       break;
     default:
+      if (const auto it = messageHandlers_.find(msg); it != messageHandlers_.end() && it->second) it->second(w, l);
       break;
   }
   return MDialog::OnWindowMessage(msg, w, l);
@@ -477,6 +478,10 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
   if (const auto it = controlHandlers_.find(id); it != controlHandlers_.end() && it->second)
     return it->second(code, w, l);
   return 0;
+}
+
+void KeyboardDlg::SetWindowMessageHandler(UINT msg, std::function<void(WPARAM, LPARAM)> handler) {
+  messageHandlers_[msg] = std::move(handler);
 }
 
 void KeyboardDlg::SetKeyProfileSwitchHandler(std::function<void(int)> handler) {

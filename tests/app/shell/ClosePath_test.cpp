@@ -106,6 +106,13 @@ TEST_F(ControllerTest, TabStripAndPageControlNotificationsReachTheirHandlers) {
   dlg_->OnMessage(63, 29, 0, 0);
   dlg_->OnMessage(64, 2, 0, 0);  // no handler: ignored
   EXPECT_EQ(codes, (std::vector<UINT>{2, 29}));
+
+  std::vector<LPARAM> menuItems;
+  dlg_->SetWindowMessageHandler(KeyboardDef::WM_KEYMENU, [&](WPARAM, LPARAM l) { menuItems.push_back(l); });
+  dlg_->PostMessageW(KeyboardDef::WM_KEYMENU, 0, 7);
+  dlg_->PostMessageW(KeyboardDef::WM_MACROMENU, 0, 8);
+  korinui::win::PumpFor(100);
+  EXPECT_EQ(menuItems, std::vector<LPARAM>{7});
 }
 
 }  // namespace
