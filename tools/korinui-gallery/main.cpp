@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
   }
   if (seconds > 0) {
     win::PumpFor(seconds * 1000);
+    for (auto& w : windows) w->DestroyWindow();  // stops their animation timers before the objects go
     return 0;
   }
   return Manager::MessageLoop();
