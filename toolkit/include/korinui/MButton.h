@@ -3,8 +3,8 @@
 // a press inside sets 2 and sends notification 1; a release inside a pressed button
 // sets 1 and sends 2 after the repaint; a release outside sets 0 and sends nothing.
 // Disabling sets 3, enabling 0. Notifications go to the parent (OnBaseMessage).
-// Other buttons (check boxes, the update buttons) reuse these states and change what a
-// press and a click report (OnButtonPressed, OnButtonClicked).
+// Check boxes and the update and download buttons derive from MButton for these states;
+// a subclass may change what a press and a click report (OnButtonPressed, OnButtonClicked).
 //
 // MButton stretches its strip over any size as a nine-grid (SetFrameSize gives the
 // corner) and draws an optional icon strip and the centred title on top.

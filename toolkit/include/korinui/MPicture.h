@@ -1,5 +1,5 @@
-// A picture: one frame of the control's image strip stretched over its rectangle.
-// Pictures take no part in the mouse routing of buttons and send no notifications.
+// A picture: one frame of the control's image strip stretched over its rectangle. It
+// sends no notifications. UI thread only.
 #pragma once
 
 #include <korinui/MControlFont.h>
