@@ -91,6 +91,13 @@ TEST_F(ComboWindow, ChoosingFromTheListSelectsAndSendsTwo) {
   CPoint below = win::ClientToScreen(hwnd, CPoint(20, 50));
   EXPECT_EQ(wr, CRect(below.x, below.y, below.x + 200, below.y + 4 * 30 + 2));
   EXPECT_EQ(combo->GetDropWindow()->GetList()->GetCurSel(), 0);
+  // Rows inside a 1-pixel border; the selected row filled with the select colour.
+  win::PumpFor(60);
+  const Painter* buf = combo->GetDropWindow()->GetPaintManager().GetLastBuffer();
+  ASSERT_NE(buf, nullptr);
+  EXPECT_EQ(buf->GetPixel(0, 50), 0xFF575757u);
+  EXPECT_EQ(buf->GetPixel(199, 50), 0xFF575757u);
+  EXPECT_EQ(buf->GetPixel(150, 15), Manager::GetSelectColor());
   Click(list, CPoint(50, 1 + 2 * 30 + 10));  // the third row
   EXPECT_FALSE(combo->IsDropped());
   EXPECT_FALSE(win::IsWindow(list));
