@@ -109,6 +109,26 @@ TEST(MDialogMouse, PressOnEmptyPlaceDragsTheWindow) {
   }
 }
 
+TEST(MDialogMouse, PressAndDoubleClickAfterALeaveReachTheControlUnderThePointer) {
+  // A leave clears the hover; the next press or double click may come without a move.
+  for (UINT msg : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+    RecordingDialog dlg;
+    std::vector<Event> log;
+    HWND h = CreateDialog(dlg, L"Leave", CRect(100, 100, 300, 200));
+    auto* c = new RecordingControl(&dlg, 7, CRect(10, 10, 60, 60), &log);
+    c->SetManager(&dlg.GetPaintManager());
+    c->SetDblClk(1);
+    dlg.GetPaintManager().AddControl(1, c);
+    win::SendMessage(h, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
+    win::SendMessage(h, WM_MOUSELEAVE, 0, 0);
+    log.clear();
+    win::SendMessage(h, msg, MK_LBUTTON, MAKELPARAM(20, 20));
+    win::SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+    ASSERT_FALSE(log.empty()) << msg;
+    EXPECT_EQ(log[0].what, msg == WM_LBUTTONDOWN ? "down" : "dbl");
+  }
+}
+
 TEST(MDialogMouse, ControlNotificationReachesTheDialog) {
   RecordingDialog dlg;
   CreateDialog(dlg, L"Notes", CRect(0, 0, 100, 80));

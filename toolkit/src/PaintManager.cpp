@@ -703,6 +703,14 @@ LRESULT PaintManager::RouteWheel(WPARAM w, LPARAM l) {
   return 1;
 }
 
+void PaintManager::HoverAt(CPoint pt) {
+  // The pointer may have left and come back without a move (a leave clears the hover):
+  // a press or double click then goes to the control under it.
+  if (hover_) return;
+  for (MControl* c : GetControls())
+    if (c->PtInRect(pt) && c->GetRresponse()) hover_ = c;
+}
+
 LRESULT PaintManager::RouteMouse(UINT msg, WPARAM w, LPARAM l) {
   CPoint pt(GET_X_LPARAM(l), GET_Y_LPARAM(l));
   UINT flags = static_cast<UINT>(w);
@@ -732,10 +740,7 @@ LRESULT PaintManager::RouteMouse(UINT msg, WPARAM w, LPARAM l) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN: {
       bool right = msg == WM_RBUTTONDOWN;
-      if (!hover_) {
-        for (MControl* c : GetControls())
-          if (c->PtInRect(pt) && c->GetRresponse()) hover_ = c;
-      }
+      HoverAt(pt);
       if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
       MControl* h = hover_;
       if (h && h->IsVisible() && h->GetRresponse() && h->PtInRect(pt) && h->OnCheckMouseResponse(flags, pt)) {
@@ -764,6 +769,7 @@ LRESULT PaintManager::RouteMouse(UINT msg, WPARAM w, LPARAM l) {
     }
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK: {
+      HoverAt(pt);
       MControl* h = hover_;
       if (h && h->IsVisible() && h->GetRresponse()) {
         if (msg == WM_RBUTTONDBLCLK) h->OnRButtonDblClk(flags, pt); else h->OnLButtonDblClk(flags, pt);

@@ -203,6 +203,7 @@ class PaintManager : public RKTimer {
   LRESULT RouteKey(WPARAM w, LPARAM l);
   void StartFade();
   void ForgetOne(MControl* c);
+  void HoverAt(CPoint pt);
   void RunQueuedUpdates();
 
   HWND hwnd_ = nullptr;
