@@ -129,6 +129,26 @@ TEST(MDialogMouse, PressAndDoubleClickAfterALeaveReachTheControlUnderThePointer)
   }
 }
 
+TEST(MDialogMouse, PressedControlIsToldItHasTheFocusAndTheOldOneThatItLostIt) {
+  RecordingDialog dlg;
+  HWND h = CreateDialog(dlg, L"Focus", CRect(100, 100, 300, 200));
+  RecordingControl* c[2];
+  for (int i = 0; i < 2; ++i) {
+    c[i] = new RecordingControl(&dlg, 8 + i, CRect(10 + 60 * i, 10, 60 + 60 * i, 60), nullptr);
+    c[i]->SetManager(&dlg.GetPaintManager());
+    dlg.GetPaintManager().AddControl(1, c[i]);
+  }
+  for (int i : {0, 1, 0}) {
+    CPoint p(20 + 60 * i, 20);
+    win::SendMessage(h, WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    win::SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    win::SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    EXPECT_TRUE(c[i]->IsFocused()) << i;
+    EXPECT_FALSE(c[1 - i]->IsFocused()) << i;
+    EXPECT_EQ(dlg.GetPaintManager().GetFocusControl(), c[i]);
+  }
+}
+
 TEST(MDialogMouse, ControlNotificationReachesTheDialog) {
   RecordingDialog dlg;
   CreateDialog(dlg, L"Notes", CRect(0, 0, 100, 80));

@@ -744,9 +744,11 @@ LRESULT PaintManager::RouteMouse(UINT msg, WPARAM w, LPARAM l) {
       if (focus_ && focus_ != hover_) SetFocusControl(nullptr);
       MControl* h = hover_;
       if (h && h->IsVisible() && h->GetRresponse() && h->PtInRect(pt) && h->OnCheckMouseResponse(flags, pt)) {
-        focus_ = h;  // the control's own routing decides its inner focus
         pressed_ = h;
+        // The control's own routing hands the focus to the control that takes the press
+        // (SetFocusControl, which tells it); otherwise the pressed control holds it.
         if (right) h->OnRButtonDown(flags, pt); else h->OnLButtonDown(flags, pt);
+        if (!focus_ && hover_ == h) focus_ = h;
         if (!IsCaptured()) SetCapture();
         return 1;
       }
