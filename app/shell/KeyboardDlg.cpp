@@ -14,6 +14,7 @@
 #include "app/device/InputReader.h"
 #include "app/device/KeyActionRunner.h"
 #include "app/device/KeyboardProtocol.h"
+#include "app/features/LightModeSeed.h"
 #include "app/shell/AppFolders.h"
 #include "app/shell/AppIdentity.h"
 #include "app/shell/AppRegistry.h"
@@ -275,6 +276,10 @@ void KeyboardDlg::RunTask(int id) {
       RunOnUiThread([this] { SelectDevice(-1); });
       break;
     case kTaskLoadDevice:
+      // A keyboard's first selection gives its lighting profile the description's modes.
+      SeedLightModes(ProfileDatabase::Instance(), CurrentFeatures(), lightingProfile_);
+      SendCurrentLightMode();
+      break;
     case kTaskSendLighting:
       SendCurrentLightMode();
       break;

@@ -100,8 +100,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   FrameTexts* FrameTextTargets();
   KeyboardFrame frame_;
   // The current model's features from its layout file; replaced by SelectDevice
-  // (UI thread) before it queues task 5.
+  // (UI thread) before it queues task 5, read by the worker: under featuresMutex_.
   DeviceFeatures features_;
+  mutable std::mutex featuresMutex_;
+  DeviceFeatures CurrentFeatures() const;
   // ==== end of the main window frame block
 
   // ---- worker and tasks ----

@@ -59,6 +59,11 @@ void KeyboardDlg::RefreshConnectionView() {
   if (presence) presence->ClearLastPresenceEvent();
 }
 
+DeviceFeatures KeyboardDlg::CurrentFeatures() const {
+  std::lock_guard lock(featuresMutex_);
+  return features_;
+}
+
 void KeyboardDlg::RefreshDeviceIndex() {
   const int entry = selectedModel_;
   const ModelList& models = Models();
@@ -95,7 +100,12 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
   currentDeviceType_ = type;
 
   const std::wstring layout = LayoutFilePath(GetProgramFolder(), model.layout_file);
-  ReadLayoutFeatures(layout, features_);
+  {
+    DeviceFeatures features;
+    ReadLayoutFeatures(layout, features);
+    std::lock_guard lock(featuresMutex_);
+    features_ = std::move(features);
+  }
   db.OpenDatabase(GetAppDataFolder(), kModelName);
   deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
 
@@ -104,7 +114,7 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
   if (frame_.keyPageKeyboard) keyboards.key_page = &keyKeyboard.emplace(*frame_.keyPageKeyboard);
   if (frame_.lightingPageKeyboard) keyboards.lighting_page = &lightingKeyboard.emplace(*frame_.lightingPageKeyboard);
   if (frame_.settingsPageKeyboard) keyboards.settings_page = &settingsKeyboard.emplace(*frame_.settingsPageKeyboard);
-  FillPageKeyboards(layout, features_.page_mask, keyboards);
+  FillPageKeyboards(layout, CurrentFeatures().page_mask, keyboards);
 
   frame_.ShowTabsForType(type);
   lightingProfile_ = kLightingProfile;
