@@ -69,7 +69,9 @@ bool TakeTimerOrHover(MSG* msg, Uint32 now) {
 
 Uint32 NextWait(Uint32 now) {
   auto& st = State();
-  Sint32 wait = 100;
+  // Nothing scheduled: sleep until an event or a post from another thread (both wake
+  // the wait); the long bound only keeps the tick arithmetic far from wrapping.
+  Sint32 wait = 10000;
   for (auto& t : st.timers) wait = std::min(wait, static_cast<Sint32>(t.due - now));
   for (HWND h : st.order)
     if (h->trackHover) wait = std::min(wait, static_cast<Sint32>(h->hoverDue - now));
