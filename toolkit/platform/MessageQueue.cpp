@@ -36,8 +36,13 @@ bool TakeQueued(MSG* msg) {
 bool TakePaint(MSG* msg) {
   auto& st = State();
   std::lock_guard<std::recursive_mutex> guard(st.lock);
-  for (HWND h : st.order) {
+  // Windows take turns, starting after the one painted last: a window that animates
+  // and is invalid again after every paint must not starve the others.
+  const size_t n = st.order.size();
+  for (size_t i = 1; i <= n; ++i) {
+    HWND h = st.order[(st.paintTurn + i) % n];
     if (h->visible && !h->minimized && !h->invalid.IsRectEmpty()) {
+      st.paintTurn = (st.paintTurn + i) % n;
       *msg = MSG{h, WM_PAINT, 0, 0, SDL_GetTicks(), {}};
       return true;
     }

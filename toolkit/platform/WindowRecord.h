@@ -50,6 +50,7 @@ struct WindowSystem {
   std::deque<MSG> queue;              // posted messages and translated input
   std::vector<TimerRecord> timers;    // UI thread only
   std::vector<HWND> order;            // creation order (UI thread only)
+  size_t paintTurn = 0;               // position in `order` of the window painted last
   HWND active = nullptr, capture = nullptr;
   HWND dragging = nullptr;            // window moved by a caption drag
   CPoint dragStartPointer, dragStartWindow;
