@@ -103,13 +103,6 @@ constexpr KeyEntry kKeys[] = {
 // Icon items carry codes above the keyboard usage ids; only they show a tooltip.
 constexpr int kLastKeyCode = 231;
 
-// A label wider than its key ("NumLock") is drawn smaller rather than cut off.
-TextFormat FittingFormat(TextFormat format, const CString& text, int width) {
-  constexpr int kSmallest = 7;
-  while (format.sizePx > kSmallest && Painter::MeasureText(text, format).cx > width) --format.sizePx;
-  return format;
-}
-
 }  // namespace
 
 KeyFuncControl::KeyFuncControl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
@@ -324,7 +317,7 @@ void KeyFuncControl::DrawControl(HDC& hdc, CRect) {
       icon.bottom = icon.top + kIconSize;
       hdc->DrawImage(*item.icon, icon, CRect(0, 0, item.icon->Width(), item.icon->Height()));
     } else if (!item.desc.empty()) {
-      hdc->DrawText(item.desc, box, FittingFormat(format, item.desc, box.Width() - 4), textColor_);
+      hdc->DrawText(item.desc, box, MRender::FitFormat(format, item.desc, box.Width() - 4), textColor_);
     }
   }
   hdc->Restore();

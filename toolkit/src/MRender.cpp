@@ -34,6 +34,11 @@ void MRender::CheckAlphaColor(DWORD& colour) {
   if ((colour & 0x00FFFFFFu) == 0) colour = (colour & 0xFF000000u) | RGB(0, 0, 1);
 }
 
+TextFormat MRender::FitFormat(TextFormat format, const CString& text, int width, int smallestPx) {
+  while (format.sizePx > smallestPx && Painter::MeasureText(text, format).cx > width) --format.sizePx;
+  return format;
+}
+
 void MRender::FillSolidRect(Painter& g, const CRect& rect, COLORREF c) {
   g.FillRect(rect, 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
 }

@@ -1,5 +1,6 @@
 #include <korinui/ControlFactory.h>
 #include <korinui/MTabCtrl.h>
+#include <korinui/MRender.h>
 #include <korinui/Manager.h>
 #include <korinui/PaintManager.h>
 
@@ -249,7 +250,7 @@ void MTabCtrl::DrawItem(Painter& p, int index, const TabItemInfo& item) {
     box.bottom -= 2;
   }
   ARGB color = !enabled_ ? 0xFF808080 : (sel || index == hover_) ? selectTextColor_ : textColor_;
-  p.DrawText(item.text, box, f, color);
+  p.DrawText(item.text, box, MRender::FitFormat(f, item.text, box.Width() - 2), color);
 }
 
 LRESULT MTabCtrl::OnControlMouseMove(UINT, CPoint pt) {

@@ -22,6 +22,9 @@ class MRender {
   // Pure black becomes blue 1 so it survives the layered-window transparency rule.
   static void CheckAlphaColor(DWORD& colour);
   static void FillSolidRect(Painter& g, const CRect& rect, COLORREF colour);
+  // `format` made smaller, down to `smallestPx`, until `text` fits `width` on one
+  // line: a label wider than its place is shrunk rather than cut off.
+  static TextFormat FitFormat(TextFormat format, const CString& text, int width, int smallestPx = 7);
   static void DrawRoundRectange(Painter& g, float x, float y, float width, float height, float radius,
                                 ARGB colour, float penWidth, bool fill, ARGB fillColour) {
     g.DrawRoundRect(x, y, width, height, radius, colour, penWidth, fill, fillColour);
