@@ -133,7 +133,10 @@ TEST_F(EditorWindow, TypingThroughTheWindowHonoursLimitAndDigits) {
     ASSERT_TRUE(Open(c.start)) << c.what;
     EXPECT_TRUE(win::IsTextInputActive()) << c.what;
     win::InjectText(hwnd, c.typed);
+    // The text comes through the event queue, which a slow (sanitizer) build drains
+    // later: wait for it up to a second.
     win::PumpFor(30);
+    for (int i = 0; i < 50 && editor->GetText() != c.result; ++i) win::PumpFor(20);
     EXPECT_EQ(editor->GetText(), c.result) << c.what;
     // Typed characters and keys belong to the editor, not to the control beneath.
     for (const Event& e : log) EXPECT_NE(e.what, "key") << c.what;
