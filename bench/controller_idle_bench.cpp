@@ -22,8 +22,8 @@
 
 #include "app/data/ConfigReader.h"
 #include "app/device/DeviceSimulation.h"
-#include "app/shell/AppFolders.h"
-#include "app/shell/AppIdentity.h"
+#include "app/data/AppFolders.h"
+#include "app/data/AppIdentity.h"
 #include "app/shell/EntryPoint.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <memory>
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace platform {
 namespace {
@@ -52,7 +52,7 @@ std::string ProgramPath(const std::string& target) {
 }  // namespace
 
 std::string AddressToUri(const std::wstring& address) {
-  const std::string a = korinui::WideToUtf8(address);
+  const std::string a = base::WideToUtf8(address);
   for (const char* scheme : {"http://", "https://", "ftp://"}) {
     if (StartsWithNoCase(a, scheme)) return a;
   }
@@ -60,7 +60,7 @@ std::string AddressToUri(const std::wstring& address) {
 }
 
 bool GioDesktopOpener::OpenProgramOrFile(const std::wstring& target) {
-  const std::string t = korinui::WideToUtf8(target);
+  const std::string t = base::WideToUtf8(target);
   if (t.empty()) return false;
   const std::string program = ProgramPath(t);
   if (!program.empty()) {

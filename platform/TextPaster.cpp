@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace platform {
 namespace {
@@ -38,7 +38,7 @@ X11TextPaster::~X11TextPaster() {
 
 bool X11TextPaster::PasteText(const std::wstring& text) {
   if (!videoReady_) return false;
-  if (SDL_SetClipboardText(korinui::WideToUtf8(text).c_str()) != 0) return false;
+  if (SDL_SetClipboardText(base::WideToUtf8(text).c_str()) != 0) return false;
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
   int event = 0, error = 0, major = 0, minor = 0;
   bool pressed = false;

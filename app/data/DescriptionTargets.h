@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 // The device manager's list of identity filters (which HID devices to open).
 class DeviceFilterRegistry {

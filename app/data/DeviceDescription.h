@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 // One `keyboard` element of config.xml.
 struct ModelEntry {

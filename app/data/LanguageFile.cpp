@@ -1,6 +1,6 @@
 #include "app/data/LanguageFile.h"
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/AtomicFile.h"
 
 #include <optional>
@@ -58,11 +58,11 @@ CString Limit(std::wstring_view text) {
 
 CString DecodeLanguageFileBytes(std::string_view bytes) {
   if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
-    return korinui::Utf16ToWide(Utf16FromBytes(bytes.substr(2), false));
+    return base::Utf16ToWide(Utf16FromBytes(bytes.substr(2), false));
   if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF')
-    return korinui::Utf16ToWide(Utf16FromBytes(bytes.substr(2), true));
+    return base::Utf16ToWide(Utf16FromBytes(bytes.substr(2), true));
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  return korinui::Utf8ToWide(bytes);
+  return base::Utf8ToWide(bytes);
 }
 
 CString ReadProfileString(const std::string& path, std::wstring_view section, std::wstring_view key) {

@@ -10,7 +10,7 @@
 // The file is read anew on every call (no cache); any thread may call.
 #pragma once
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 #include <cstddef>
 #include <string>

@@ -1,9 +1,9 @@
 #include "app/data/Localization.h"
 
 #include "app/data/LanguageFile.h"
-#include "app/shell/AppFolders.h"
-#include "app/shell/AppLanguage.h"
-#include "korinui/TextCodec.h"
+#include "app/data/AppFolders.h"
+#include "app/data/LanguageId.h"
+#include "base/TextCodec.h"
 
 #include <string_view>
 
@@ -22,7 +22,7 @@ CString LanguageFilePath(int languageId) {
 }
 
 CString GetText(int id) {
-  return ReadProfileString(korinui::WideToUtf8(LanguageFilePath(CurrentLanguageId())), kSection,
+  return ReadProfileString(base::WideToUtf8(LanguageFilePath(CurrentLanguageId())), kSection,
                            std::to_wstring(id));
 }
 

@@ -4,7 +4,7 @@
 // file as it is now. Any thread may call.
 #pragma once
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 // The two stored forms of a name prefix that the program creates from a text
 // (the English and the Chinese wording of that text).

@@ -6,7 +6,7 @@
 
 #include "app/data/SQLiteAutoTransaction.h"
 #include "app/data/SQLiteQuery.h"
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ void ProfileDatabase::CloseDatabase() {
 
 void ProfileDatabase::DeleteDatabaseFile(const std::wstring& folder, const std::wstring& model) {
   Lock lock(mutex_);
-  const std::string path = korinui::WideToUtf8(DatabasePath(folder, model));
+  const std::string path = base::WideToUtf8(DatabasePath(folder, model));
   for (const char* suffix : {"", "-wal", "-shm"}) {
     std::error_code error;
     std::filesystem::remove(std::filesystem::path(path + suffix), error);

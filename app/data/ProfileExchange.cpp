@@ -10,7 +10,7 @@
 
 #include "app/data/ProfileDatabase.h"
 #include "app/data/XmlDocument.h"
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ bool IsAcceptableFile(const std::string& path) {
   }
   std::string_view text(bytes);
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return korinui::IsValidUtf8(text);
+  return base::IsValidUtf8(text);
 }
 
 void WriteKeyItem(XmlDocument& doc, const KeyAssignmentRow& row) {
@@ -206,7 +206,7 @@ bool ExportProfile(ProfileDatabase& db, int profile, const std::wstring& profile
 
 bool ImportProfile(ProfileDatabase& db, const std::wstring& path, ProfileImport& result) {
   result = ProfileImport();
-  const std::string bytesPath = korinui::WideToUtf8(path);
+  const std::string bytesPath = base::WideToUtf8(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(bytesPath, error)) return false;
   if (!IsAcceptableFile(bytesPath)) return true;  // there, but not ours to read

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 namespace {
 constexpr int kOpenReadWrite = 0x10002;        // read-write, full mutex
@@ -33,7 +33,7 @@ bool SQLiteFileDB::OpenConnection(int flags) {
 }
 
 bool SQLiteFileDB::OpenFileLocked(const std::wstring& path) {
-  path_ = korinui::WideToUtf8(path);
+  path_ = base::WideToUtf8(path);
   std::error_code error;
   if (std::filesystem::exists(std::filesystem::path(path_), error)) {
     if (IsOpen()) {

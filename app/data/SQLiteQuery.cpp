@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 SQLiteQuery::SQLiteQuery(SQLiteDB& db, const char* sql) { db.Prepare(statement_, sql, -1); }
 
@@ -12,7 +12,7 @@ SQLiteQuery& SQLiteQuery::Int(int value) {
 }
 
 SQLiteQuery& SQLiteQuery::Text(const std::wstring& value) {
-  const std::string& bytes = texts_.emplace_back(korinui::WideToUtf8(value));
+  const std::string& bytes = texts_.emplace_back(base::WideToUtf8(value));
   // Texts beyond 2 GiB cannot be bound; SQLite then reports the too-big error on bind.
   const int length = bytes.size() > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(bytes.size());
   statement_.BindText(next_++, bytes.data(), length);
@@ -23,5 +23,5 @@ bool SQLiteQuery::Run() { return StepSucceeded(statement_.Step()); }
 
 std::wstring SQLiteQuery::ColumnText(int column) const {
   const char* text = statement_.ColumnText(column);
-  return text == nullptr ? std::wstring() : korinui::Utf8ToWide(text);
+  return text == nullptr ? std::wstring() : base::Utf8ToWide(text);
 }

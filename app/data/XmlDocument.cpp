@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/data/XmlEntities.h"
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/AtomicFile.h"
 
 namespace {
@@ -258,7 +258,7 @@ bool XmlDocument::Load(const std::wstring& path) {
   result_.clear();
   text_.clear();
   bom_ = XmlBom::None;
-  const std::optional<std::string> read = platform::ReadWholeFile(korinui::WideToUtf8(path), kMaxFileBytes);
+  const std::optional<std::string> read = platform::ReadWholeFile(base::WideToUtf8(path), kMaxFileBytes);
   if (!read) {
     Index();
     result_.clear();
@@ -277,7 +277,7 @@ bool XmlDocument::Save(const std::wstring& path) {
   std::wstring notes;
   const std::string bytes = EncodeXmlText(text_, bom_, notes);
   result_ += notes;
-  if (!platform::ReplaceFileAtomically(korinui::WideToUtf8(path), bytes, 0666)) {
+  if (!platform::ReplaceFileAtomically(base::WideToUtf8(path), bytes, 0666)) {
     Note(L"file_error");
     return false;
   }

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 #include "platform/Charset.h"
 
 namespace {
@@ -118,7 +118,7 @@ void Note(std::wstring& notes, std::wstring_view line) {
   notes.push_back(L'\n');
 }
 
-std::wstring Wide(std::string_view ascii) { return korinui::Utf8ToWide(ascii); }
+std::wstring Wide(std::string_view ascii) { return base::Utf8ToWide(ascii); }
 
 // UTF-32 is the one encoding the class converts itself.
 std::wstring DecodeUtf32(std::string_view bytes, bool bigEndian, std::size_t& lost, bool& truncated) {
@@ -268,7 +268,7 @@ std::wstring DecodeXmlBytes(std::string_view bytes, XmlBom& bom, std::wstring& n
   }
 
   if (encoding.empty()) {
-    const bool utf8 = korinui::IsValidUtf8(body);
+    const bool utf8 = base::IsValidUtf8(body);
     encoding = utf8 ? "UTF-8" : platform::AnsiCharset();
     resolved = ResolveCharsetName(encoding);
     Note(notes, L"utf8_detection " + std::wstring(utf8 ? L"UTF-8" : L"not UTF-8"));
@@ -319,7 +319,7 @@ std::string EncodeXmlText(std::wstring_view text, XmlBom bom, std::wstring& note
     const platform::CharsetResult r = platform::EncodeCharset(resolved, text, encoded);
     if (!r.ok) {
       resolved = "UTF-8";
-      encoded = korinui::WideToUtf8(text);
+      encoded = base::WideToUtf8(text);
     }
     lost = r.lost;
     out += encoded;

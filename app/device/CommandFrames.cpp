@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/device/CommandSignatures.h"
+
 namespace {
 
-constexpr uint8_t kFeatureId = 0x07;
-constexpr int kSecondFamilyType = 200;
+using namespace signature;
+constexpr uint8_t kFeatureId = kFeatureReportId;
 
 CommandReport Frame(std::initializer_list<uint8_t> head) {
   CommandReport r{};
@@ -14,11 +16,20 @@ CommandReport Frame(std::initializer_list<uint8_t> head) {
   return r;
 }
 
+// 07, a four-byte signature, then `rest` from byte 5.
+CommandReport Signed(const Four& sig, std::initializer_list<uint8_t> rest = {}) {
+  CommandReport r = Frame({kFeatureId});
+  std::copy(sig.begin(), sig.end(), r.begin() + 1);
+  std::copy(rest.begin(), rest.end(), r.begin() + 5);
+  return r;
+}
+
 uint8_t Byte(int v) { return static_cast<uint8_t>(v & 0xFF); }
 
 // Second family: every output report starts with this magic.
 CommandReport SecondFamilyFrame(std::initializer_list<uint8_t> rest) {
-  CommandReport r = Frame({0xBB, 0xAA, 0x99, 0x88});
+  CommandReport r{};
+  std::copy(kSecondFamilyMagic.begin(), kSecondFamilyMagic.end(), r.begin());
   std::copy(rest.begin(), rest.end(), r.begin() + 4);
   return r;
 }
@@ -35,40 +46,36 @@ void PutBlock(uint8_t* at, int keyCode, int repeat, const std::vector<MacroWireE
 
 }  // namespace
 
-DeviceFamily FamilyOfType(int deviceType) {
-  return deviceType < kSecondFamilyType ? DeviceFamily::First : DeviceFamily::Second;
-}
-
 CommandReport SetLightModeFrame(DeviceFamily family, int mode, int brightness, int speed, std::optional<int> slot) {
-  if (family == DeviceFamily::Second) return SecondFamilyFrame({0xAA, Byte(mode - 1), Byte(brightness), Byte(speed)});
-  return Frame({kFeatureId, 0xFF, 0xFF, Byte(mode - 1), Byte(brightness), Byte(speed), 0x00,
+  if (family == DeviceFamily::Second) return SecondFamilyFrame({kSecondFamilyLightMode, Byte(mode - 1), Byte(brightness), Byte(speed)});
+  return Frame({kFeatureId, kLightMode, kLightMode, Byte(mode - 1), Byte(brightness), Byte(speed), 0x00,
                 Byte(slot.value_or(0))});
 }
 
 CommandReport UserLightBeginFrame(int slot) {
-  return Frame({kFeatureId, 0x12, 0x34, 0x56, 0x78, 0x00, 0x00, Byte(slot)});
+  return Signed(kUserLight, {kUserLightBeginByte, 0x00, Byte(slot)});
 }
 
 CommandReport UserLightKeyFrame(int keyCode, bool lit) {
-  return Frame({kFeatureId, 0x12, 0x34, 0x56, 0x78, Byte(keyCode), static_cast<uint8_t>(lit ? 1 : 0)});
+  return Signed(kUserLight, {Byte(keyCode), static_cast<uint8_t>(lit ? 1 : 0)});
 }
 
 CommandReport UserLightEndFrame(int slot) {
-  return Frame({kFeatureId, 0x12, 0x34, 0x56, 0x78, 0xFE, 0x00, Byte(slot)});
+  return Signed(kUserLight, {kUserLightEndByte, 0x00, Byte(slot)});
 }
 
 CommandReport MusicLevelFrame(int musicMode, int level) {
-  return Frame({kFeatureId, 0x23, 0x45, 0x67, 0x89, Byte(musicMode), Byte(std::clamp(level, 0, 255))});
+  return Signed(kMusicLevel, {Byte(musicMode), Byte(std::clamp(level, 0, 255))});
 }
 
-CommandReport MacroBeginFrame() { return Frame({kFeatureId, 0x01, 0x23, 0x45, 0x67}); }
-CommandReport MacroEndFrame() { return Frame({kFeatureId, 0xAB, 0xCD, 0xEF, 0x00}); }
-CommandReport KeyMapBeginFrame() { return Frame({kFeatureId, 0x76, 0x54, 0x32, 0x10}); }
-CommandReport KeyMapEndFrame() { return Frame({kFeatureId, 0xFE, 0xDC, 0xBA, 0x00}); }
-CommandReport FirstFamilyResetFrame() { return Frame({kFeatureId, 0xF0, 0xAA, 0x00, 0x00, 0x00}); }
+CommandReport MacroBeginFrame() { return Signed(kMacroBegin); }
+CommandReport MacroEndFrame() { return Signed(kMacroEnd); }
+CommandReport KeyMapBeginFrame() { return Signed(kKeyMapBegin); }
+CommandReport KeyMapEndFrame() { return Signed(kKeyMapEnd); }
+CommandReport FirstFamilyResetFrame() { return Frame({kFeatureId, kResetCommand, kResetArgument}); }
 
 CommandReport SecondFamilyResetFrame(bool request) {
-  const uint8_t v = request ? 0xAA : 0x00;
+  const uint8_t v = request ? kSecondFamilyResetRequest : 0x00;
   return SecondFamilyFrame({v, v, v, v, v, v});
 }
 

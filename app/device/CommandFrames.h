@@ -8,15 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "app/device/CommandSignatures.h"
+#include "app/device/DeviceFamily.h"
 #include "app/device/KeyCodes.h"
 #include "app/device/KeyTableSource.h"
 
 using CommandReport = std::array<uint8_t, 64>;
 
-// Type below 200: feature reports with id 7. 200 and above: output reports
-// starting BB AA 99 88.
-enum class DeviceFamily { First, Second };
-DeviceFamily FamilyOfType(int deviceType);
 
 // Capacity of the keyboard's tables.
 inline constexpr size_t kMacroBlockSize = 64;
@@ -54,8 +52,8 @@ CommandReport SecondFamilyResetFrame(bool request);
 // (07 88 macro data, 07 99 key-map data) and 6 payload bytes from
 // payload[48 * reportIndex + 6 * g]. Bytes past the payload's end are zero.
 CommandReport PackSubFrames(uint8_t marker, const uint8_t* payload, size_t payloadSize, size_t reportIndex);
-inline constexpr uint8_t kMacroMarker = 0x88;
-inline constexpr uint8_t kKeyMapMarker = 0x99;
+inline constexpr uint8_t kMacroMarker = signature::kMacroDataMarker;
+inline constexpr uint8_t kKeyMapMarker = signature::kKeyMapDataMarker;
 
 // Macro blocks (type 3 first, then type 7, each in record order) back to back.
 // A layer with more than 12 such keys sends the first 12; a macro with more

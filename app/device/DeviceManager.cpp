@@ -1,5 +1,7 @@
 #include "app/device/DeviceManager.h"
 
+#include "app/device/CommandSignatures.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -209,14 +211,14 @@ bool DeviceManager::GetFeature(int deviceIndex, uint8_t* buffer, bool& read) {
 bool DeviceManager::ReadFirmwareVersion(int deviceIndex, int& out) {
   if (!GuardPasses(deviceIndex)) return false;
   std::array<uint8_t, kReportSize> request{};
-  request[0] = 0x07;
-  request[1] = 0x02;
+  request[0] = signature::kFeatureReportId;
+  request[1] = signature::kFirmwareRequest;
   std::array<uint8_t, kReportSize> buffer{};
   Pause(kPacingMs);
   buffer = request;
   bool read = false;
   if (!GetFeature(deviceIndex, buffer.data(), read)) return false;
-  if (buffer[0] != 0x07) {
+  if (buffer[0] != signature::kFeatureReportId) {
     Pause(kPacingMs);
     buffer = request;
     // A failed second read would leave the request itself in the buffer and

@@ -21,10 +21,10 @@ std::wstring Hex4(int v) {
 
 std::wstring ModelIdPattern(int vid, int pid) { return L"VID_" + Hex4(vid) + L"&PID_" + Hex4(pid); }
 
-DevicePresence::DevicePresence(DeviceManager& manager, std::vector<PresenceModel> models, DeviceTaskSink& tasks,
+DevicePresence::DevicePresence(DeviceManager& manager, std::vector<PresenceModel> models, PresenceEventSink& events,
                                DeviceStateSink& selector, std::function<void()> restartReaders)
     : manager_(manager),
-      tasks_(tasks),
+      events_(events),
       selector_(selector),
       restartReaders_(std::move(restartReaders)),
       models_(std::move(models)) {}
@@ -57,14 +57,14 @@ bool DevicePresence::ReopenDevices() {
 
 void DevicePresence::OnDeviceChange(platform::HidPresenceEvent event, const std::wstring& interfaceName) {
   const std::wstring name = Upper(interfaceName);
-  int task = 0;
+  PresenceEventKind reported = PresenceEventKind::None;
   {
     std::lock_guard lock(mutex_);
     for (PresenceModel& m : models_) {
       if (event == platform::HidPresenceEvent::Arrival) {
         if (name.find(m.idPattern) == std::wstring::npos) continue;
         lastEvent_ = PresenceEventKind::Arrival;
-        task = kTaskArrival;
+        reported = PresenceEventKind::Arrival;
       } else {
         if (!m.present || name.find(Hex4(m.vid)) == std::wstring::npos ||
             name.find(Hex4(m.pid)) == std::wstring::npos) {
@@ -72,14 +72,14 @@ void DevicePresence::OnDeviceChange(platform::HidPresenceEvent event, const std:
         }
         m.present = false;
         lastEvent_ = PresenceEventKind::Removal;
-        task = kTaskRemoval;
+        reported = PresenceEventKind::Removal;
       }
       lastType_ = m.type;
       break;
     }
   }
-  if (task == 0) return;
-  tasks_.QueueTask(task);
+  if (reported == PresenceEventKind::None) return;
+  events_.OnPresenceEvent(reported);
   if (restartReaders_) restartReaders_();
 }
 

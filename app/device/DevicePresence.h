@@ -1,6 +1,6 @@
 // Which configured keyboards are attached: re-opening the command interfaces,
 // marking each model present or absent, and turning arrival and removal
-// events into worker tasks and reader restarts.
+// events into presence reports and reader restarts.
 //
 // Threads: ReopenDevices runs on the worker (tasks 2 and 3) and at start on the
 // user-interface thread; OnDeviceChange on the user-interface thread. The
@@ -27,11 +27,15 @@ struct PresenceModel {
   int deviceIndex = -1;
 };
 
-// The controller's task queue (thread-safe; called from the user-interface thread).
-class DeviceTaskSink {
+enum class PresenceEventKind { None = 0, Arrival = 1, Removal = 2 };
+
+// Told of every arrival or removal of a configured keyboard (called from the
+// thread that runs OnDeviceChange: the user-interface thread). The controller
+// answers with its re-opening task.
+class PresenceEventSink {
  public:
-  virtual ~DeviceTaskSink() = default;
-  virtual void QueueTask(int taskId) = 0;
+  virtual ~PresenceEventSink() = default;
+  virtual void OnPresenceEvent(PresenceEventKind event) = 0;
 };
 
 // The device selector's presence marks (CDeviceCtrl::SetDeviceState). Called
@@ -42,22 +46,18 @@ class DeviceStateSink {
   virtual void SetDeviceState(int vid, int pid, bool present) = 0;
 };
 
-enum class PresenceEventKind { None = 0, Arrival = 1, Removal = 2 };
-
 // "VID_%04X&PID_%04X" with upper-case digits.
 std::wstring ModelIdPattern(int vid, int pid);
 
 class DevicePresence {
  public:
-  static constexpr int kTaskArrival = 2;
-  static constexpr int kTaskRemoval = 3;
   // A keyboard that shows up under both identities is shown once: the
   // secondary entry counts as absent while the primary one is open.
   static constexpr int kPrimaryVid = 0x24AE, kPrimaryPid = 0x4076;
   static constexpr int kSecondaryVid = 0x1A2C, kSecondaryPid = 0x7FFF;
 
   // restartReaders: RestartReader on every input reader (user-interface thread).
-  DevicePresence(DeviceManager& manager, std::vector<PresenceModel> models, DeviceTaskSink& tasks,
+  DevicePresence(DeviceManager& manager, std::vector<PresenceModel> models, PresenceEventSink& events,
                  DeviceStateSink& selector, std::function<void()> restartReaders);
 
   // One filter per model with its id pattern (once per start).
@@ -68,7 +68,7 @@ class DevicePresence {
   bool ReopenDevices();
   // Arrival: first model whose id pattern occurs in the upper-cased name.
   // Removal: first present model whose vid and pid ("%04X") both occur in it.
-  // A match records the event, queues task 2 or 3 and restarts the readers.
+  // A match records the event, reports it and restarts the readers.
   void OnDeviceChange(platform::HidPresenceEvent event, const std::wstring& interfaceName);
 
   bool Connected() const;
@@ -79,7 +79,7 @@ class DevicePresence {
 
  private:
   DeviceManager& manager_;
-  DeviceTaskSink& tasks_;
+  PresenceEventSink& events_;
   DeviceStateSink& selector_;
   std::function<void()> restartReaders_;
 

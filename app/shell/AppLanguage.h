@@ -1,11 +1,7 @@
-// The process-wide interface language id: 2052 (simplified Chinese) or 1033
-// (English); other values only come from a hand-edited settings file.
-// Any thread may read it (the worker reloads pages); the user-interface
-// thread sets it.
+// How the interface language is settled at start; the id itself is a data fact.
 #pragma once
 
-int CurrentLanguageId();
-void SetCurrentLanguageId(int id);
+#include "app/data/LanguageId.h"
 
 // The user's default interface language mapped to the two the program
 // offers: 2052 stays 2052, anything else becomes 1033.

@@ -1,16 +1,16 @@
 #include "app/shell/AppRegistry.h"
 
-#include "app/shell/AppIdentity.h"
-#include "korinui/TextCodec.h"
+#include "app/data/AppIdentity.h"
+#include "base/TextCodec.h"
 #include "platform/SettingsStore.h"
 
 #include <climits>
 #include <optional>
 #include <string>
 
-using korinui::Utf8ToWide;
-using korinui::WideToUtf16;
-using korinui::WideToUtf8;
+using base::Utf8ToWide;
+using base::WideToUtf16;
+using base::WideToUtf8;
 
 namespace {
 

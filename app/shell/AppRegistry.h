@@ -5,7 +5,7 @@
 // fixed values, writes are skipped. Any thread may call.
 #pragma once
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 // "LCID" as a number; 0 when it is not set or not a number (also right after
 // the store was created); 2052 when the store exists but cannot be opened or

@@ -6,8 +6,8 @@
 
 #include "app/data/ConfigReader.h"
 #include "app/device/DeviceSimulation.h"
-#include "app/shell/AppFolders.h"
-#include "app/shell/AppIdentity.h"
+#include "app/data/AppFolders.h"
+#include "app/data/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
 #include "app/shell/DebugPrivilege.h"
 #include "app/shell/KeyboardDlg.h"

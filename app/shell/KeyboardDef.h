@@ -3,6 +3,7 @@
 // No behaviour of its own.
 #pragma once
 
+#include "app/features/FeatureTasks.h"
 #include "korinui/WinDefs.h"
 
 struct KeyboardDef {
@@ -20,18 +21,18 @@ struct KeyboardDef {
 
   static constexpr LPARAM kExternalExitCode = 610;
 
-  // Worker task ids.
-  static constexpr int kTaskReopenOnArrival = 2;
-  static constexpr int kTaskReopenOnRemoval = 3;
-  static constexpr int kTaskSelectDevice = 4;
-  static constexpr int kTaskLoadDevice = 5;
-  static constexpr int kTaskUploadKeys = 6;
-  static constexpr int kTaskSendLighting = 7;
-  static constexpr int kTaskFactoryReset = 10;
-  static constexpr int kTaskSoftwareCheck = 11;
-  static constexpr int kTaskFirmwareCheck = 12;
-  static constexpr int kTaskSoftwareDownload = 13;
-  static constexpr int kTaskFirmwareDownload = 14;
+  // Worker task ids (the numbers are shared with the features).
+  static constexpr int kTaskReopenOnArrival = task::kReopenOnArrival;
+  static constexpr int kTaskReopenOnRemoval = task::kReopenOnRemoval;
+  static constexpr int kTaskSelectDevice = task::kSelectDevice;
+  static constexpr int kTaskLoadDevice = task::kLoadDevice;
+  static constexpr int kTaskUploadKeys = task::kUploadKeys;
+  static constexpr int kTaskSendLighting = task::kSendLighting;
+  static constexpr int kTaskFactoryReset = task::kFactoryReset;
+  static constexpr int kTaskSoftwareCheck = task::kSoftwareCheck;
+  static constexpr int kTaskFirmwareCheck = task::kFirmwareCheck;
+  static constexpr int kTaskSoftwareDownload = task::kSoftwareDownload;
+  static constexpr int kTaskFirmwareDownload = task::kFirmwareDownload;
 
   // Timers of the main window.
   static constexpr UINT kTimerSoftwareCheck = 200;  // once, 2 s after start
@@ -55,7 +56,4 @@ struct KeyboardDef {
   static constexpr int kExitModeUnset = 0;
   static constexpr int kExitModeHide = 1;
   static constexpr int kExitModeQuit = 2;
-
-  // Lighting profile used for every keyboard.
-  static constexpr int kLightingProfile = 1;
 };

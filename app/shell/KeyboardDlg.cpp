@@ -12,26 +12,25 @@
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DevicePresence.h"
 #include "app/device/InputReader.h"
-#include "app/device/KeyActionRunner.h"
 #include "app/device/KeyboardProtocol.h"
-#include "app/features/LightModeSeed.h"
-#include "app/shell/AppFolders.h"
-#include "app/shell/AppIdentity.h"
+#include "app/shell/FeatureList.h"
+#include "app/shell/KeyboardDlgFeatures.h"
+#include "app/data/AppFolders.h"
+#include "app/data/AppIdentity.h"
 #include "app/shell/AppRegistry.h"
 #include "app/shell/CUIMessageBox.h"
 #include "app/shell/CloseWindowTipDlg.h"
 #include "app/shell/PresenceModels.h"
-#include "app/shell/ProfileDeviceSources.h"
+#include "app/features/keys/ProfileDeviceSources.h"
 #include "app/shell/WaitDlg.h"
 #include "korinui/MControl.h"
 #include "korinui/MImage.h"
 #include "korinui/Manager.h"
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 #include "korinui/WindowSystem.h"
 #include "platform/DesktopOpener.h"
 #include "platform/HidHotplugMonitor.h"
 #include "platform/HidapiAccess.h"
-#include "platform/TextPaster.h"
 #include "platform/TrayIcon.h"
 
 namespace win = korinui::win;
@@ -40,21 +39,19 @@ namespace {
 constexpr int kWorkerStopMs = 1000;
 constexpr int kBusyPauseMs = 100;
 constexpr UINT kAnimationTickMs = 10;
-constexpr int kUserLightAttribute = 0x100;
 }  // namespace
 
 // The device link's view of this window. Calls from other threads only post.
-struct KeyboardDlg::Links final : DeviceTaskSink,
+struct KeyboardDlg::Links final : PresenceEventSink,
                                   DeviceStateSink,
                                   KeyEventSink,
                                   DeviceFilterRegistry,
                                   InputReaderHost {
-  explicit Links(KeyboardDlg& dlg)
-      : dlg_(dlg),
-        actions_(ProfileDatabase::Instance()),
-        runner_(actions_, opener_, paster_, [&dlg](int profile) { dlg.SwitchKeyProfile(profile); }) {}
+  explicit Links(KeyboardDlg& dlg) : dlg_(dlg) {}
 
-  void QueueTask(int taskId) override { dlg_.QueueTask(taskId); }
+  void OnPresenceEvent(PresenceEventKind event) override {
+    dlg_.QueueTask(event == PresenceEventKind::Arrival ? kTaskReopenOnArrival : kTaskReopenOnRemoval);
+  }
   void SetDeviceState(int vid, int pid, bool present) override {
     dlg_.RunOnUiThread([&dlg = dlg_, vid, pid, present] { dlg.ShowDeviceState(vid, pid, present); });
   }
@@ -70,15 +67,13 @@ struct KeyboardDlg::Links final : DeviceTaskSink,
   KeyboardDlg& dlg_;
   HWND hwnd_ = nullptr;  // fixed before any reader starts
   bool notificationsWanted_ = false;
-  ProfileKeyActionSource actions_;
-  platform::GioDesktopOpener opener_;
-  platform::X11TextPaster paster_;
-  KeyActionRunner runner_;
+  platform::GioDesktopOpener opener_;  // the frame's website and store buttons
 };
 
 KeyboardDlg::KeyboardDlg(KeyboardDevices devices) : devices_(std::move(devices)) {
   deviceManager_ = devices_.manager ? devices_.manager : &DeviceManager::Instance();
   if (!devices_.access) devices_.access = std::make_shared<platform::HidapiAccess>();
+  CreateFeatures();
 }
 
 KeyboardDlg::~KeyboardDlg() {
@@ -131,7 +126,7 @@ void KeyboardDlg::InitWindow() {
 void KeyboardDlg::AddTrayIcon() {
   platform::TrayIconSpec spec;
   spec.id = "keystrel";
-  spec.title = korinui::WideToUtf8(kAppName);
+  spec.title = base::WideToUtf8(kAppName);
   if (auto image = MImage::LoadFromFile(GetProgramFolder() + L"Keystrel.png")) {
     spec.width = image->Width();
     spec.height = image->Height();
@@ -139,8 +134,8 @@ void KeyboardDlg::AddTrayIcon() {
     for (int y = 0; y < spec.height; ++y)
       for (int x = 0; x < spec.width; ++x) spec.argb.push_back(image->GetPixel(x, y));
   }
-  spec.menu = {{static_cast<int>(kTrayMenuCloseBehaviour), korinui::WideToUtf8(GetText(10))},
-               {static_cast<int>(kTrayMenuExit), korinui::WideToUtf8(GetText(11))}};
+  spec.menu = {{static_cast<int>(kTrayMenuCloseBehaviour), base::WideToUtf8(GetText(10))},
+               {static_cast<int>(kTrayMenuExit), base::WideToUtf8(GetText(11))}};
   HWND hwnd = GetSafeHwnd();
   platform::TrayIconCallbacks callbacks;
   callbacks.activate = [hwnd] { win::PostMessage(hwnd, WM_TRAYICON, 0, WM_LBUTTONDOWN); };
@@ -173,7 +168,7 @@ void KeyboardDlg::OnDeviceChange(bool arrival, const std::wstring& interfaceName
 }
 
 void KeyboardDlg::OnKeyEventInput(int actionId) {
-  if (links_) links_->runner_.RunKeyAction(actionId);
+  for (Feature* feature : FeatureList()) feature->KeyAction(actionId);
 }
 
 // ---------------------------------------------------------------- worker
@@ -271,47 +266,10 @@ void KeyboardDlg::RunTask(int id) {
     if (runner) runner();
     return;
   }
-  switch (id) {
-    case kTaskSelectDevice:
-      RunOnUiThread([this] { SelectDevice(-1); });
-      break;
-    case kTaskLoadDevice:
-      // A keyboard's first selection gives its lighting profile the description's modes.
-      SeedLightModes(ProfileDatabase::Instance(), CurrentFeatures(), lightingProfile_);
-      SendCurrentLightMode();
-      break;
-    case kTaskSendLighting:
-      SendCurrentLightMode();
-      break;
-    case kTaskUploadKeys: {
-      ProfileKeyTableSource source(ProfileDatabase::Instance());
-      KeyboardProtocol(*deviceManager_, deviceIndex_).UploadKeyAssignments(source, keyProfile_, fnLayer_);
-      break;
-    }
-    case kTaskFactoryReset:
-      KeyboardProtocol(*deviceManager_, deviceIndex_).FactoryReset(FamilyOfType(currentDeviceType_));
-      break;
-    case kTaskFirmwareCheck:
-      ReadFirmwareVersion();
-      break;
-    default:
-      break;  // 2 and 3 ran above; the update tasks belong to their feature
-  }
-}
-
-void KeyboardDlg::SendCurrentLightMode() {
-  auto& db = ProfileDatabase::Instance();
-  const int profile = lightingProfile_;
-  LightModeRow row;
-  if (!db.GetLightMode(profile, db.GetActiveLightMode(profile), row)) return;
-  std::optional<int> slot;
-  if (row.config_func & kUserLightAttribute) slot = userLightSlot_.load();
-  KeyboardProtocol(*deviceManager_, deviceIndex_)
-      .SetLightMode(FamilyOfType(currentDeviceType_), row.mode, row.brightness, row.speed, slot);
-}
-
-void KeyboardDlg::ReadFirmwareVersion() {
-  firmwareVersion_ = KeyboardProtocol(*deviceManager_, deviceIndex_).ReadFirmwareVersion();
+  if (id == kTaskSelectDevice)
+    RunOnUiThread([this] { SelectDevice(-1); });
+  else if (id != kTaskReopenOnArrival && id != kTaskReopenOnRemoval)
+    RunFeatureTask(id);  // 2 and 3 ran in RunNextTask
 }
 
 void KeyboardDlg::StartFirmwareCheckTimer() { SetTimer(kTimerFirmwareCheck, kFirmwareCheckDelayMs); }
@@ -487,15 +445,6 @@ LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
 
 void KeyboardDlg::SetWindowMessageHandler(UINT msg, std::function<void(WPARAM, LPARAM)> handler) {
   messageHandlers_[msg] = std::move(handler);
-}
-
-void KeyboardDlg::SetKeyProfileSwitchHandler(std::function<void(int)> handler) {
-  keyProfileSwitched_ = std::move(handler);
-}
-
-void KeyboardDlg::SwitchKeyProfile(int profile) {
-  keyProfile_ = profile;
-  if (keyProfileSwitched_) keyProfileSwitched_(profile);
 }
 
 void KeyboardDlg::SetControlHandler(UINT id, std::function<LRESULT(UINT, WPARAM, LPARAM)> handler) {

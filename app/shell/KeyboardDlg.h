@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/data/DeviceDescription.h"
+#include "app/features/KeyboardSnapshot.h"
 #include "app/shell/CThreadBasic.h"
 #include "app/shell/KeyboardDef.h"
 #include "app/shell/KeyboardFrame.h"
@@ -45,6 +46,8 @@ class WaitDlg;
 class CloseWindowTipDlg;
 class DeviceSelector;
 class FrameTexts;
+class Feature;
+struct FeatureSet;
 namespace platform {
 class HidAccess;
 class HidPresenceSource;
@@ -85,7 +88,8 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // After ReopenDevices: titles, tabs, current keyboard. UI thread.
   void RefreshConnectionView();
   // Makes the model entry the current keyboard (-1: the entry of the device
-  // selector's current type); queues task 5 and StartFirmwareCheckTimer. UI thread.
+  // selector's current type), tells the features and pages, queues task 5 and
+  // StartFirmwareCheckTimer. UI thread.
   void SelectDevice(int modelEntry);
   // The current keyboard's command interface index after a re-opening.
   void RefreshDeviceIndex();
@@ -99,12 +103,25 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   DeviceSelector* FrameDeviceSelector();
   FrameTexts* FrameTextTargets();
   KeyboardFrame frame_;
-  // The current model's features from its layout file; replaced by SelectDevice
-  // (UI thread) before it queues task 5, read by the worker: under featuresMutex_.
+  // The current model's layout facts; replaced by SelectDevice (UI thread)
+  // before it queues task 5, read by the worker: under featuresMutex_.
   DeviceFeatures features_;
+  std::wstring layoutPath_;
   mutable std::mutex featuresMutex_;
   DeviceFeatures CurrentFeatures() const;
   // ==== end of the main window frame block
+
+  // ---- features (KeyboardDlgFeatures.cpp) ----
+  // A copy of the current keyboard; any thread.
+  KeyboardSnapshot CurrentKeyboard() const;
+  // The feature of class T, null when the list has none. Features live as long
+  // as the window object.
+  template <typename T>
+  T* FindFeature() const {
+    for (Feature* f : FeatureList())
+      if (auto* t = dynamic_cast<T*>(f)) return t;
+    return nullptr;
+  }
 
   // ---- worker and tasks ----
   // Appends the id; any thread.
@@ -151,11 +168,6 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   std::atomic<int> currentDeviceType_{0};  // 0 none; < 200 first family
   std::atomic<int> selectedModel_{-1};     // index in Models()
   std::atomic<int> deviceIndex_{-1};       // DeviceManager index, -1 none
-  std::atomic<int> lightingProfile_{kLightingProfile};
-  std::atomic<int> keyProfile_{1};
-  std::atomic<int> fnLayer_{0};
-  std::atomic<int> userLightSlot_{0};     // selected user-light slot (lighting page)
-  std::atomic<int> firmwareVersion_{0};   // last read by task 12, 0 none
 
   // The dialogs while they run modally (null otherwise); UI thread.
   WaitDlg* BusyDialog() const { return busy_.get(); }
@@ -177,6 +189,17 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
 
  private:
   struct Links;  // adapters between the device link and this window
+  struct Context;  // the features' view of this window
+  struct Host;     // the pages' view while they build
+
+  void CreateFeatures();
+  std::vector<Feature*> FeatureList() const;
+  // Gives every page its steps in the frame (before the frame is built).
+  void PlugFeaturePages();
+  // Tells every feature and page that `keyboard` is now the current one.
+  void AnnounceKeyboard(const KeyboardSnapshot& keyboard);
+  // Worker: task 5 for every feature, other ids for the feature that owns them.
+  void RunFeatureTask(int id);
 
   void InitWindow();
   void AddTrayIcon();
@@ -184,7 +207,6 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);
-  void SwitchKeyProfile(int profile);
   // The toolkit's 10 ms animation timer, running only while the window shows.
   void SetAnimationTicks(bool on);
   void OnTrayIcon(LPARAM mouseMessage);
@@ -195,8 +217,6 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void RunTask(int id);
   bool TaskClosesBusyDialog(int id) const;
   void FinishBusyTicket(unsigned ticket);
-  void SendCurrentLightMode();
-  void ReadFirmwareVersion();
 
   KeyboardDevices devices_;
   DeviceManager* deviceManager_ = nullptr;
@@ -210,7 +230,6 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   std::vector<std::unique_ptr<WaitDlg>> retiredBusy_;
   CloseWindowTipDlg* closePrompt_ = nullptr;
   std::map<UINT, std::function<LRESULT(UINT, WPARAM, LPARAM)>> controlHandlers_;
-  std::function<void(int)> keyProfileSwitched_;
   std::map<UINT, std::function<void(WPARAM, LPARAM)>> messageHandlers_;
   unsigned busyTicket_ = 0;        // ticket of busy_
   unsigned nextTicket_ = 0;
@@ -218,6 +237,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   ModelList models_;
   SoftwareIdentity software_;
   std::unique_ptr<Links> links_;
+  std::unique_ptr<Context> context_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<FeatureSet> featureSet_;
+  std::map<int, Feature*> taskOwners_;  // fixed after construction
   std::unique_ptr<DevicePresence> presence_;
   std::vector<std::unique_ptr<InputReader>> readers_;
 

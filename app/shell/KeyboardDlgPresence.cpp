@@ -6,14 +6,10 @@
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DeviceManager.h"
 #include "app/device/DevicePresence.h"
-#include "app/shell/AppFolders.h"
-#include "app/shell/AppIdentity.h"
+#include "app/data/AppFolders.h"
+#include "app/data/AppIdentity.h"
 #include "app/shell/KeyboardDlg.h"
-#include "app/shell/KeyboardFrameTargets.h"
 #include "korinui/CDeviceCtrl.h"
-#include "korinui/UpgradeButton.h"
-
-#include <optional>
 
 namespace {
 
@@ -105,22 +101,13 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
     ReadLayoutFeatures(layout, features);
     std::lock_guard lock(featuresMutex_);
     features_ = std::move(features);
+    layoutPath_ = layout;
   }
   db.OpenDatabase(GetAppDataFolder(), kModelName);
   deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
 
-  std::optional<PageKeyboardTarget> keyKeyboard, lightingKeyboard, settingsKeyboard;
-  PageKeyboards keyboards;
-  if (frame_.keyPageKeyboard) keyboards.key_page = &keyKeyboard.emplace(*frame_.keyPageKeyboard);
-  if (frame_.lightingPageKeyboard) keyboards.lighting_page = &lightingKeyboard.emplace(*frame_.lightingPageKeyboard);
-  if (frame_.settingsPageKeyboard) keyboards.settings_page = &settingsKeyboard.emplace(*frame_.settingsPageKeyboard);
-  FillPageKeyboards(layout, CurrentFeatures().page_mask, keyboards);
-
   frame_.ShowTabsForType(type);
-  lightingProfile_ = kLightingProfile;
-  fnLayer_ = 0;
-  frame_.DeviceSelected();
+  AnnounceKeyboard(CurrentKeyboard());
   QueueTask(kTaskLoadDevice);
-  if (frame_.upgradeButton) frame_.upgradeButton->SetUpgradeStatus(0);
   StartFirmwareCheckTimer();
 }

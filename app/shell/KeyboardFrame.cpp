@@ -102,7 +102,9 @@ void KeyboardFrame::Create(MDialog& dlg, int exitMode) {
   CreateDevicePage();
   // Feature pages in the order keys, macros, lighting, settings.
   for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab)
-    if (MTabLayout* page = PageOfTab(tab); page && steps_[tab].build) steps_[tab].build(*page);
+    if (MTabLayout* page = PageOfTab(tab))
+      for (auto& [pageTab, steps] : steps_)
+        if (pageTab == tab && steps.build) steps.build(*page);
   ShowDeviceView();
 }
 
@@ -210,27 +212,24 @@ void KeyboardFrame::ShowPageView(int tab) {
 
 void KeyboardFrame::OnTabSelected(int index) {
   if (!tabs || index < 0 || index >= tabs->GetItemCount()) return;
-  if (index != selectedTab_)
-    if (const FramePageSteps* left = StepsOf(selectedTab_); left && left->leave) left->leave();
+  if (index != selectedTab_) RunSteps(selectedTab_, &FramePageSteps::leave);
   const UINT itemId = tabs->GetItemID(index);
   if (itemId == 0) SetHeaderVisible(false);
   ShowPageHeader(itemId);
   const bool entered = index != selectedTab_;
   selectedTab_ = index;
-  if (entered)
-    if (const FramePageSteps* now = StepsOf(index); now && now->enter) now->enter();
+  if (entered) RunSteps(index, &FramePageSteps::enter);
 }
 
 void KeyboardFrame::ShowTabsForType(int type) {
   if (!tabs) return;
-  const int firstFamily = type < 200 ? 1 : 0;
+  const int firstFamily = FamilyOfType(type) == DeviceFamily::First ? 1 : 0;
   tabs->SetItemVisible(frame_tab::kKeys, firstFamily);
   tabs->SetItemVisible(frame_tab::kMacros, firstFamily);
 }
 
 void KeyboardFrame::DeviceSelected() {
-  for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab)
-    if (const FramePageSteps* steps = StepsOf(tab); steps && steps->deviceSelected) steps->deviceSelected();
+  for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab) RunSteps(tab, &FramePageSteps::deviceSelected);
 }
 
 // ---- texts ----
@@ -254,8 +253,7 @@ void KeyboardFrame::RefreshTexts(bool connected, int exitMode) {
   if (tabs)
     for (int i = 0; i < tabs->GetItemCount(); ++i) tabs->SetItemText(i, GetText(FrameTabCaptionText(tabs->GetItemID(i))));
   SetDeviceStateText(connected);
-  for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab)
-    if (const FramePageSteps* steps = StepsOf(tab); steps && steps->refreshTexts) steps->refreshTexts();
+  for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab) RunSteps(tab, &FramePageSteps::refreshTexts);
 }
 
 // ---- lookups ----
@@ -264,12 +262,13 @@ UINT KeyboardFrame::SelectedItemId() const {
   return tabs ? tabs->GetItemID(selectedTab_) : static_cast<UINT>(-1);
 }
 
-void KeyboardFrame::SetPageSteps(int tab, FramePageSteps steps) {
-  if (tab > frame_tab::kHome && tab < frame_tab::kCount) steps_[tab] = std::move(steps);
+void KeyboardFrame::AddPageSteps(int tab, FramePageSteps steps) {
+  if (tab > frame_tab::kHome && tab < frame_tab::kCount) steps_.emplace_back(tab, std::move(steps));
 }
 
-const FramePageSteps* KeyboardFrame::StepsOf(int tab) const {
-  return tab > frame_tab::kHome && tab < frame_tab::kCount ? &steps_[tab] : nullptr;
+void KeyboardFrame::RunSteps(int tab, std::function<void()> FramePageSteps::*step) const {
+  for (const auto& [pageTab, steps] : steps_)
+    if (pageTab == tab && steps.*step) (steps.*step)();
 }
 
 DeviceSelector* KeyboardFrame::Selector() { return deviceSelector ? &targets_->selector : nullptr; }

@@ -15,11 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "korinui/Types.h"
+#include "app/device/DeviceFamily.h"
+#include "app/features/FeatureTab.h"
+#include "base/Types.h"
 
 class CArea;
 class CDeviceCtrl;
-class KeyboardCtrl;
 class MButton;
 class MControl;
 class MControlFont;
@@ -28,7 +29,6 @@ class MPicture;
 class MTabCtrl;
 class MTabLayout;
 class MText;
-class UpgradeButton;
 class DeviceSelector;
 class FrameTexts;
 
@@ -61,12 +61,12 @@ inline constexpr UINT kVersion = 55;
 
 // Tab indexes of the strip and the item ids they carry.
 namespace frame_tab {
-inline constexpr int kHome = 0;
-inline constexpr int kKeys = 1;
-inline constexpr int kMacros = 2;
-inline constexpr int kLighting = 3;
-inline constexpr int kSettings = 4;
-inline constexpr int kCount = 5;
+inline constexpr int kHome = static_cast<int>(FeatureTab::Home);
+inline constexpr int kKeys = static_cast<int>(FeatureTab::Keys);
+inline constexpr int kMacros = static_cast<int>(FeatureTab::Macros);
+inline constexpr int kLighting = static_cast<int>(FeatureTab::Lighting);
+inline constexpr int kSettings = static_cast<int>(FeatureTab::Settings);
+inline constexpr int kCount = kFeatureTabCount;
 }  // namespace frame_tab
 
 // One tab of the strip.
@@ -137,7 +137,9 @@ class KeyboardFrame {
   // Runs the pages' deviceSelected steps.
   void DeviceSelected();
   // The tab a keyboard of `type` opens on: lighting for the second family, else keys.
-  static int FirstTabForType(int type) { return type >= 200 ? frame_tab::kLighting : frame_tab::kKeys; }
+  static int FirstTabForType(int type) {
+    return FamilyOfType(type) == DeviceFamily::Second ? frame_tab::kLighting : frame_tab::kKeys;
+  }
 
   // Every frame text for the current language (tab captions, page title,
   // tool tips, device state), then the pages' text steps.
@@ -150,10 +152,11 @@ class KeyboardFrame {
   UINT SelectedItemId() const;
   bool IsCreated() const { return created_; }
 
-  // The steps of the feature page of `tab` (1 keys, 2 macros, 3 lighting,
-  // 4 settings; others are ignored). Set them before Create, so that `build`
-  // runs; every step runs on the user-interface thread, pages in tab order.
-  void SetPageSteps(int tab, FramePageSteps steps);
+  // Adds the steps of a feature page of `tab` (1 keys, 2 macros, 3 lighting,
+  // 4 settings; others are ignored); a tab may hold several pages. Add them
+  // before Create, so that `build` runs; every step runs on the user-interface
+  // thread, tabs in order and a tab's pages in the order they were added.
+  void AddPageSteps(int tab, FramePageSteps steps);
 
   // Targets of the start-up read of config.xml; null before Create (the
   // selector also while its control does not exist).
@@ -185,13 +188,6 @@ class KeyboardFrame {
   MText* version = nullptr;
   MText* copyright = nullptr;
 
-  // Set by the feature pages when they build their controls: the on-screen
-  // keyboards that a model's layout fills, and the settings page's update button.
-  KeyboardCtrl* keyPageKeyboard = nullptr;
-  KeyboardCtrl* lightingPageKeyboard = nullptr;
-  KeyboardCtrl* settingsPageKeyboard = nullptr;
-  UpgradeButton* upgradeButton = nullptr;
-
   // The page of a tab index; null outside 0..4 or when it was not created.
   MTabLayout* PageOfTab(int tab) const;
   // A frame control by id; null when absent.
@@ -207,11 +203,11 @@ class KeyboardFrame {
   // Selects `tab` in the strip and makes sure OnTabSelected saw the change.
   void SelectTab(int tab);
   void ShowPageHeader(UINT itemId);
-  // The step of `tab`'s feature page, or null.
-  const FramePageSteps* StepsOf(int tab) const;
+  // Runs `step` of every page of `tab`.
+  void RunSteps(int tab, std::function<void()> FramePageSteps::*step) const;
 
   bool created_ = false;
   int selectedTab_ = frame_tab::kHome;
-  std::array<FramePageSteps, frame_tab::kCount> steps_;
+  std::vector<std::pair<int, FramePageSteps>> steps_;  // (tab, steps) in the order added
   std::unique_ptr<Targets> targets_;
 };

@@ -40,6 +40,6 @@ void KeyboardFrame::Layout(CRect client) {
   if (!closeButton) return;
   for (const FramePlace& place : FrameLayout(client))
     if (MControl* control = Control(place.id)) control->SetRect(place.rect);
-  for (int tab = frame_tab::kKeys; tab < frame_tab::kCount; ++tab)
-    if (const FramePageSteps* steps = StepsOf(tab); steps && steps->layout) steps->layout(client);
+  for (const auto& [tab, steps] : steps_)
+    if (steps.layout) steps.layout(client);
 }

@@ -1,13 +1,12 @@
 // Adapters that let the device description readers fill the frame's controls:
-// the device selector, the caption, version and copyright texts, and the
-// on-screen keyboards of the pages. Each skips a null control.
+// the device selector and the caption, version and copyright texts. Each
+// skips a null control.
 // User-interface thread, as the readers are run there.
 #pragma once
 
 #include "app/data/DescriptionTargets.h"
 
 class CDeviceCtrl;
-class KeyboardCtrl;
 class MText;
 
 class FrameSelectorTarget final : public DeviceSelector {
@@ -31,19 +30,4 @@ class FrameTextTarget final : public FrameTexts {
   MText*& caption_;
   MText*& version_;
   MText*& copyright_;
-};
-
-class PageKeyboardTarget final : public OnScreenKeyboard {
- public:
-  explicit PageKeyboardTarget(KeyboardCtrl& keyboard) : keyboard_(keyboard) {}
-  void ClearItem() override;
-  void SetRect(const CRect& rect) override;
-  void SetKeyboardImage(const std::wstring& relativePath) override;
-  void SetWidthAndHeight(int width, int height) override;
-  void AddKeyItem(const std::wstring& name, const std::wstring& desc, int code, const CRect& rect,
-                  const std::wstring& iconPath) override;
-  void SetLightModeColor(int mode, COLORREF color) override;
-
- private:
-  KeyboardCtrl& keyboard_;
 };

@@ -1,7 +1,7 @@
 #include "app/shell/SingleInstance.h"
 
-#include "app/shell/AppIdentity.h"
-#include "korinui/TextCodec.h"
+#include "app/data/AppIdentity.h"
+#include "base/TextCodec.h"
 #include "platform/Folders.h"
 
 namespace {
@@ -9,7 +9,7 @@ namespace {
 std::string RuntimeFile(const char* suffix) {
   const std::string dir = platform::RuntimeFolder();
   if (dir.empty()) return {};
-  return dir + "/" + korinui::WideToUtf8(kAppName) + suffix;
+  return dir + "/" + base::WideToUtf8(kAppName) + suffix;
 }
 
 }  // namespace

@@ -123,20 +123,20 @@ std::vector<Bytes> ExpectedUpload() {
     return all;
 }
 
-class RecordingTasks : public DeviceTaskSink {
+class RecordingTasks : public PresenceEventSink {
 public:
-    void QueueTask(int taskId) override {
+    void OnPresenceEvent(PresenceEventKind event) override {
         std::lock_guard<std::mutex> lock(mutex_);
-        tasks_.push_back(taskId);
+        tasks_.push_back(event);
     }
-    std::vector<int> Tasks() const {
+    std::vector<PresenceEventKind> Tasks() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return tasks_;
     }
 
 private:
     mutable std::mutex mutex_;
-    std::vector<int> tasks_;
+    std::vector<PresenceEventKind> tasks_;
 };
 
 class RecordingSelector : public DeviceStateSink {
@@ -354,7 +354,7 @@ TEST_F(VmDeviceLink, UnplugDuringMacroUploadIsARemovalAndPlugAnArrival) {
 
     ASSERT_TRUE(WaitFor([&] { return !tasks_.Tasks().empty(); }, 5s)) << "no removal seen";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(tasks_.Tasks(), std::vector<int>{DevicePresence::kTaskRemoval});
+    EXPECT_EQ(tasks_.Tasks(), std::vector<PresenceEventKind>{PresenceEventKind::Removal});
     EXPECT_EQ(presence_->LastPresenceEvent(), PresenceEventKind::Removal);
     EXPECT_EQ(presence_->LastPresenceType(), kFirstType);
     EXPECT_EQ(readerRestarts_.load(), 1);
@@ -367,7 +367,7 @@ TEST_F(VmDeviceLink, UnplugDuringMacroUploadIsARemovalAndPlugAnArrival) {
     ASSERT_TRUE(first_.Plug(&error)) << error;
     ASSERT_TRUE(WaitFor([&] { return tasks_.Tasks().size() >= 2; }, 5s)) << "no arrival seen";
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(tasks_.Tasks(), (std::vector<int>{DevicePresence::kTaskRemoval, DevicePresence::kTaskArrival}));
+    EXPECT_EQ(tasks_.Tasks(), (std::vector<PresenceEventKind>{PresenceEventKind::Removal, PresenceEventKind::Arrival}));
     EXPECT_EQ(presence_->LastPresenceEvent(), PresenceEventKind::Arrival);
     monitor.Stop();
 

@@ -1,4 +1,5 @@
 #include <korinui/CComboBoxList.h>
+#include <korinui/Notify.h>
 #include <korinui/ControlFactory.h>
 #include <korinui/Manager.h>
 
@@ -121,7 +122,7 @@ LRESULT CComboBoxList::OnControlLButtonUp(UINT, CPoint pt) {
   if (!wasPressed || i < 0) return 0;
   cursel_ = i;
   UpdateControl(0);
-  SendMessageW(2, static_cast<WPARAM>(i), 0);
+  SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(i), 0);
   return 1;
 }
 
@@ -141,7 +142,7 @@ LRESULT CComboBoxList::OnControlKeyDown(UINT vk, UINT, UINT) {
     case VK_RETURN:
       if (cur < 0) return 1;
       cursel_ = cur;
-      SendMessageW(2, static_cast<WPARAM>(cur), 0);
+      SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(cur), 0);
       return 1;
     default: return 0;
   }

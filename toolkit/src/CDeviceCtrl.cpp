@@ -1,6 +1,7 @@
 #include "ControlRegistrar.h"
 
 #include <korinui/CDeviceCtrl.h>
+#include <korinui/Notify.h>
 #include <korinui/PaintManager.h>
 
 CDeviceCtrl::CDeviceCtrl(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
@@ -161,7 +162,7 @@ LRESULT CDeviceCtrl::OnControlLButtonDown(UINT, CPoint pt) {
     current_ = row;
   }
   UpdateControl(0);
-  SendMessageW(1, static_cast<WPARAM>(row), 0);
+  SendMessageW(korinui::kNotifyPress, static_cast<WPARAM>(row), 0);
   return 1;
 }
 

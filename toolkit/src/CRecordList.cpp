@@ -1,5 +1,6 @@
 #include "ControlRegistrar.h"
 #include <korinui/CRecordList.h>
+#include <korinui/Notify.h>
 #include <korinui/Manager.h>
 #include <korinui/TextEditor.h>
 
@@ -114,7 +115,7 @@ void CRecordList::CommitEdit(int index, const CString& text) {
     }
   }
   UpdateControl(1);
-  if (changed) SendMessageW(29, 0, index);
+  if (changed) SendMessageW(korinui::kNotifyEditClosed, 0, index);
 }
 
 // ---- mouse ----
@@ -130,14 +131,14 @@ LRESULT CRecordList::OnControlLButtonDown(UINT, CPoint pt) {
   cursel_ = row;
   int x = pt.x - GetRect().left;
   if (row >= 0 && x >= kDelayX && x < kDelayX + kDelayWidth) ShowEdit();
-  SendMessageW(1, static_cast<WPARAM>(cursel_), 0);
+  SendMessageW(korinui::kNotifyPress, static_cast<WPARAM>(cursel_), 0);
   if (changed) UpdateControl(1);
   return 1;
 }
 
 LRESULT CRecordList::OnControlRButtonUp(UINT, CPoint pt) {
   if (!enabled_ || !GetRect().PtInRect(pt)) return 0;
-  SendMessageW(5, static_cast<WPARAM>(rows_->RowAt(pt)), 0);
+  SendMessageW(korinui::kNotifyRightClickItem, static_cast<WPARAM>(rows_->RowAt(pt)), 0);
   return 1;
 }
 

@@ -1,4 +1,5 @@
 #include <korinui/CRowList.h>
+#include <korinui/Notify.h>
 #include <korinui/PaintManager.h>
 
 #include "InPlaceRowEdit.h"
@@ -87,7 +88,7 @@ bool CRowList::OpenEditor(int index, const CString& text) {
   if (manager_) manager_->SetFocusControl(this);
   if (!edit_->Open(manager_, index, EditorRect(index), text)) return false;
   UpdateControl(1);
-  SendMessageW(30, 0, index);
+  SendMessageW(korinui::kNotifyEditOpened, 0, index);
   return true;
 }
 

@@ -1,4 +1,5 @@
 #include <korinui/CScrollBar.h>
+#include <korinui/Notify.h>
 #include <korinui/Painter.h>
 
 CScrollBase::CScrollBase(MObject* parent, UINT id, CRect rect, bool vertical)
@@ -37,11 +38,11 @@ void CScrollBase::DrawControl(HDC& hdc, CRect) {
 
 LRESULT CScrollBase::OnControlLButtonDown(UINT, CPoint pt) {
   dragging_ = true;
-  if (SetPosition(PositionAt(pt))) SendMessageW(8, pos_, 0);
+  if (SetPosition(PositionAt(pt))) SendMessageW(korinui::kNotifyPosition, pos_, 0);
   return 1;
 }
 LRESULT CScrollBase::OnControlMouseMove(UINT, CPoint pt) {
-  if (dragging_ && SetPosition(PositionAt(pt))) SendMessageW(8, pos_, 0);
+  if (dragging_ && SetPosition(PositionAt(pt))) SendMessageW(korinui::kNotifyPosition, pos_, 0);
   return dragging_;
 }
 LRESULT CScrollBase::OnControlLButtonUp(UINT, CPoint) {

@@ -1,5 +1,6 @@
 #include "ControlRegistrar.h"
 #include <korinui/DListBox.h>
+#include <korinui/Notify.h>
 #include <korinui/MRender.h>
 #include <korinui/Manager.h>
 #include <korinui/PaintManager.h>
@@ -158,7 +159,7 @@ void DListBox::CommitEdit(int index, const CString& text) {
     }
   }
   UpdateControl(1);
-  if (changed) SendMessageW(29, 0, index);
+  if (changed) SendMessageW(korinui::kNotifyEditClosed, 0, index);
 }
 
 // ---- control overrides ----
@@ -171,7 +172,7 @@ LRESULT DListBox::OnControlLButtonDown(UINT, CPoint pt) {
   edit_->CloseUnlessRow(row);
   if (row >= 0) {
     cursel_ = row;
-    SendMessageW(1, static_cast<WPARAM>(row), 0);
+    SendMessageW(korinui::kNotifyPress, static_cast<WPARAM>(row), 0);
   }
   UpdateControl(1);
   return 1;
@@ -182,7 +183,7 @@ LRESULT DListBox::OnControlLButtonUp(UINT, CPoint pt) {
   int row = rows_->RowAt(pt);
   if (row < 0) return 0;
   cursel_ = row;
-  SendMessageW(2, static_cast<WPARAM>(row), 0);
+  SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(row), 0);
   return 1;
 }
 
@@ -192,7 +193,7 @@ LRESULT DListBox::OnControlRButtonUp(UINT, CPoint pt) {
   edit_->CloseUnlessRow(row);
   bool changed = row != cursel_;
   cursel_ = row;
-  SendMessageW(5, static_cast<WPARAM>(row), 0);
+  SendMessageW(korinui::kNotifyRightClickItem, static_cast<WPARAM>(row), 0);
   if (changed) UpdateControl(1);
   return 1;
 }

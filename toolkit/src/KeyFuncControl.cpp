@@ -1,5 +1,6 @@
 #include "ControlRegistrar.h"
 #include <korinui/KeyFuncControl.h>
+#include <korinui/Notify.h>
 #include <korinui/MRender.h>
 #include <korinui/Manager.h>
 #include <korinui/PaintManager.h>
@@ -269,7 +270,7 @@ LRESULT KeyFuncControl::OnControlLButtonDown(UINT, CPoint pt) {
   // The item under the press itself, so a press that no move preceded hits right.
   hover_ = ItemAt(pt);
   pressed_ = hover_;
-  SendMessageW(1, static_cast<WPARAM>(pressed_), 0);
+  SendMessageW(korinui::kNotifyPress, static_cast<WPARAM>(pressed_), 0);
   UpdateControl(1);
   return 1;
 }
@@ -278,7 +279,7 @@ LRESULT KeyFuncControl::OnControlLButtonUp(UINT, CPoint pt) {
   // A click completes when the button comes up over the item it went down on; the
   // page assigns the function on this code.
   if (!enabled_ || pressed_ < 0 || !GetRect().PtInRect(pt) || ItemAt(pt) != pressed_) return 0;
-  SendMessageW(2, static_cast<WPARAM>(pressed_), 0);
+  SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(pressed_), 0);
   return 1;
 }
 

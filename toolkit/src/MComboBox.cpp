@@ -1,4 +1,5 @@
 #include <korinui/CComboBoxList.h>
+#include <korinui/Notify.h>
 #include <korinui/ControlFactory.h>
 #include "ControlHover.h"
 #include <korinui/MComboBox.h>
@@ -126,7 +127,7 @@ void MComboBox::OnListChoice(int index) {
   CloseDropList();
   if (index < 0 || index >= GetItemCount()) return;
   SetCurSel(index);
-  SendMessageW(2, static_cast<WPARAM>(index), 0);
+  SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(index), 0);
 }
 
 void MComboBox::OnListClosed(CComboBoxWnd* wnd) {

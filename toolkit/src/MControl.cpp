@@ -1,4 +1,5 @@
 #include <korinui/MControl.h>
+#include <korinui/Notify.h>
 #include <korinui/PaintManager.h>
 
 #include <algorithm>
@@ -375,7 +376,7 @@ LRESULT MControl::OnLButtonDblClk(UINT flags, CPoint pt) {
   }
   if (!dblClk_) return OnControlLButtonDown(flags, raw);
   if (notifyDblClk_ && GetRect().PtInRect(raw))
-    SendMessageW(3, flags, reinterpret_cast<LPARAM>(&raw));
+    SendMessageW(korinui::kNotifyDoubleClick, flags, reinterpret_cast<LPARAM>(&raw));
   return OnControlLButtonDblClk(flags, raw);
 }
 
@@ -433,6 +434,6 @@ LRESULT MControl::OnKeyDown(UINT vk, UINT repeat, UINT modifiers) {
       handled = controls_[i]->OnKeyDown(vk, repeat, modifiers);
   }
   // Handled or not, a listening control reports the key.
-  if (notifyKeyDown_) SendMessageW(14, vk, modifiers);
+  if (notifyKeyDown_) SendMessageW(korinui::kNotifyKey, vk, modifiers);
   return handled;
 }

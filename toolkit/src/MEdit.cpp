@@ -1,4 +1,5 @@
 #include <korinui/ControlFactory.h>
+#include <korinui/Notify.h>
 #include "ControlHover.h"
 #include <korinui/MEdit.h>
 #include <korinui/MRender.h>
@@ -71,7 +72,7 @@ BOOL MEdit::ShowEdit() {
   editor_.SetTextColor(textColor_);
   if (!editor_.Open(manager_, GetTextRect(), GetControlTitle())) return 0;
   UpdateControl(0);
-  SendMessageW(30, 0, 0);
+  SendMessageW(korinui::kNotifyEditOpened, 0, 0);
   return 1;
 }
 
@@ -81,7 +82,7 @@ void MEdit::OnEditorClosed(const TextEditor::Result& r) {
   UpdateControl(0);
   if (r.cancelled || r.text == GetControlTitle()) return;
   SetTitle(r.text.c_str());
-  SendMessageW(29, 0, 0);
+  SendMessageW(korinui::kNotifyEditClosed, 0, 0);
 }
 
 int MEdit::State() const {
@@ -143,7 +144,7 @@ LRESULT MEdit::OnControlMouseMove(UINT, CPoint pt) { return FollowHover(*this, h
 
 LRESULT MEdit::OnControlLButtonDown(UINT, CPoint pt) {
   if (!enabled_ || !GetRect().PtInRect(pt)) return 0;
-  SendMessageW(1, 0, 0);
+  SendMessageW(korinui::kNotifyPress, 0, 0);
   // The press that just ended an edit of this box (on its frame or icon) does not
   // open it again at once.
   if (closedByPress_ && win::GetTickCount() - closedAt_ < 50) {

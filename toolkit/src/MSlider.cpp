@@ -1,4 +1,5 @@
 #include <korinui/ControlFactory.h>
+#include <korinui/Notify.h>
 #include <korinui/MRender.h>
 #include <korinui/MSlider.h>
 #include <korinui/Manager.h>
@@ -72,7 +73,7 @@ void MSlider::MoveThumbPos(int x) {
   if (value == progress_) return;
   progress_ = value;
   UpdateControl(1);
-  SendMessageW(8, static_cast<WPARAM>(progress_), 0);
+  SendMessageW(korinui::kNotifyPosition, static_cast<WPARAM>(progress_), 0);
 }
 
 void MSlider::SetControlEnabled(int enabled) {
@@ -102,7 +103,7 @@ LRESULT MSlider::OnControlLButtonUp(UINT, CPoint) {
   if (!enabled_) return 0;
   // A press on the track that moved the thumb without catching it changed the value
   // as well: it is final now, like the end of a drag.
-  if (dragged || progress_ != pressValue_) SendMessageW(2, 0, 0);
+  if (dragged || progress_ != pressValue_) SendMessageW(korinui::kNotifyClick, 0, 0);
   return 1;
 }
 
@@ -111,7 +112,7 @@ LRESULT MSlider::OnControlScroll(int, UINT direction, CPoint) {
   int value = std::clamp(progress_ + (direction == 1 ? -1 : 1), min_, max_);
   if (value != progress_) {
     SetProgress(value);
-    SendMessageW(2, 0, 0);
+    SendMessageW(korinui::kNotifyClick, 0, 0);
   }
   return 1;
 }

@@ -1,4 +1,5 @@
 #include <korinui/ControlFactory.h>
+#include <korinui/Notify.h>
 #include <korinui/MTabCtrl.h>
 #include <korinui/MRender.h>
 #include <korinui/Manager.h>
@@ -78,7 +79,7 @@ int MTabCtrl::SetSelectItem(int index) {
   if (index == selected_ || index < 0 || index >= GetItemCount()) return selected_;
   previous_ = selected_;
   selected_ = index;
-  SendMessageW(2, static_cast<WPARAM>(index), 0);
+  SendMessageW(korinui::kNotifyClick, static_cast<WPARAM>(index), 0);
   ShowPages();
   if (animate_ && manager_ && previous_ >= 0) {
     animStep_ = kAnimationSteps;

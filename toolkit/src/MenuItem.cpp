@@ -1,4 +1,5 @@
 #include <korinui/Manager.h>
+#include <korinui/Notify.h>
 #include <korinui/MenuItem.h>
 #include <korinui/PaintManager.h>
 
@@ -50,7 +51,7 @@ LRESULT MenuItem::OnControlLButtonDown(UINT, CPoint pt) {
   if (!enabled_ || separator_ || !rect_.PtInRect(pt)) return 0;
   pressed_ = true;
   SetState(2);
-  if (checkable_) SendMessageW(7, check_, 1);
+  if (checkable_) SendMessageW(korinui::kNotifyCheckByKey, check_, 1);
   return 1;
 }
 
@@ -67,7 +68,7 @@ LRESULT MenuItem::OnControlLButtonUp(UINT, CPoint pt) {
     return 1;
   }
   SetState(1);
-  SendMessageW(2, 0, 0);
+  SendMessageW(korinui::kNotifyClick, 0, 0);
   return 1;
 }
 

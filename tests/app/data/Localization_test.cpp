@@ -1,6 +1,6 @@
 #include "app/data/LanguageFile.h"
 #include "app/data/Localization.h"
-#include "app/shell/AppFolders.h"
+#include "app/data/AppFolders.h"
 #include "app/shell/AppLanguage.h"
 
 #include "support/TempFolder.h"

@@ -8,9 +8,10 @@
 
 namespace {
 
-struct RecordingTasks : DeviceTaskSink {
+// Presence reports as the controller's task numbers (2 arrival, 3 removal).
+struct RecordingTasks : PresenceEventSink {
   std::vector<int> tasks;
-  void QueueTask(int id) override { tasks.push_back(id); }
+  void OnPresenceEvent(PresenceEventKind event) override { tasks.push_back(event == PresenceEventKind::Arrival ? 2 : 3); }
 };
 
 struct RecordingSelector : DeviceStateSink {

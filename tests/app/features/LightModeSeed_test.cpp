@@ -1,4 +1,4 @@
-#include "app/features/LightModeSeed.h"
+#include "app/features/lighting/LightModeSeed.h"
 
 #include <gtest/gtest.h>
 

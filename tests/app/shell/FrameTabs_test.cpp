@@ -137,7 +137,7 @@ TEST_F(FrameTabs, PagesHearWhenTheyAreEnteredAndLeft) {
   FramePageSteps lighting;
   lighting.enter = [&] { log.push_back("enter lighting"); };
   lighting.leave = [&] { log.push_back("leave lighting"); };
-  frame->SetPageSteps(frame_tab::kLighting, lighting);
+  frame->AddPageSteps(frame_tab::kLighting, lighting);
   frame->ShowPageView(3);
   frame->ShowPageView(3);
   frame->tabs->SetSelectItem(1);

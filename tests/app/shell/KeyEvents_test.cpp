@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "app/shell/ProfileDeviceSources.h"
+#include "app/features/keys/KeyAssignmentFeature.h"
+#include "app/features/keys/ProfileDeviceSources.h"
 
 using namespace controllertest;
 
@@ -24,18 +25,20 @@ TEST_F(KeyEvents, InputReportRunsTheStoredProfileSwitch) {
   const int toNothing = db.AddOtherData(L"", L"0", 11);
   ASSERT_GT(toTwo, 0);
   std::vector<int> switched;
-  dlg_->SetKeyProfileSwitchHandler([&](int p) { switched.push_back(p); });
-  ASSERT_EQ(dlg_->keyProfile_.load(), 1);
+  KeyAssignmentFeature* keys = dlg_->FindFeature<KeyAssignmentFeature>();
+  ASSERT_NE(keys, nullptr);
+  keys->SetProfileSwitchListener([&](int p) { switched.push_back(p); });
+  ASSERT_EQ(keys->KeyProfile(), 1);
 
   // An id without a stored action and a switch to no profile change nothing.
   ASSERT_TRUE(keyboards_.front()->SendInputReport(static_cast<uint8_t>(toTwo + 40)));
   ASSERT_TRUE(keyboards_.front()->SendInputReport(static_cast<uint8_t>(toNothing)));
   korinui::win::PumpFor(300);
-  EXPECT_EQ(dlg_->keyProfile_.load(), 1);
+  EXPECT_EQ(keys->KeyProfile(), 1);
   EXPECT_TRUE(switched.empty());
 
   ASSERT_TRUE(keyboards_.front()->SendInputReport(static_cast<uint8_t>(toTwo)));
-  EXPECT_TRUE(PumpUntil([&] { return dlg_->keyProfile_.load() == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return keys->KeyProfile() == 2; }));
   EXPECT_EQ(switched, std::vector<int>{2});
 }
 

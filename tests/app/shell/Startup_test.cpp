@@ -1,4 +1,4 @@
-#include "app/shell/AppFolders.h"
+#include "app/data/AppFolders.h"
 #include "app/shell/AppLanguage.h"
 #include "app/shell/AppRegistry.h"
 

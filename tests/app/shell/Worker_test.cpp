@@ -8,6 +8,7 @@
 
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DevicePresence.h"
+#include "app/features/update/FirmwareCheckFeature.h"
 #include "app/shell/CThreadBasic.h"
 #include "app/shell/TaskQueue.h"
 #include "app/shell/WaitDlg.h"
@@ -233,13 +234,14 @@ TEST_F(ConnectedController, LoadTaskSendsTheActiveModeAndFirmwareTaskReadsTheVer
   const auto gets = LogLines(LogPath(), "get");
   ASSERT_FALSE(gets.empty());
   EXPECT_EQ(gets.back().substr(0, 5), "07 02");
-  EXPECT_EQ(dlg_->firmwareVersion_.load(), 0x0213);
+  ASSERT_NE(dlg_->FindFeature<FirmwareCheckFeature>(), nullptr);
+  EXPECT_EQ(dlg_->FindFeature<FirmwareCheckFeature>()->FirmwareVersion(), 0x0213);
 }
 
 TEST_F(ConnectedController, PlugAndUnplugQueueExactlyOneTaskEach) {
   std::atomic<int> arrivals{0}, removals{0};
-  dlg_->SetTaskRunner(DevicePresence::kTaskArrival, [&] { ++arrivals; });
-  dlg_->SetTaskRunner(DevicePresence::kTaskRemoval, [&] { ++removals; });
+  dlg_->SetTaskRunner(KeyboardDef::kTaskReopenOnArrival, [&] { ++arrivals; });
+  dlg_->SetTaskRunner(KeyboardDef::kTaskReopenOnRemoval, [&] { ++removals; });
   // Another keyboard stays attached, so the removal's task is run, not dropped.
   ASSERT_GE(keyboards_.size(), 2u);
   bus_->Unplug(*keyboards_.back());

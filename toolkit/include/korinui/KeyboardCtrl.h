@@ -19,6 +19,7 @@
 #pragma once
 
 #include <korinui/MImage.h>
+#include <korinui/Notify.h>
 #include <korinui/MPanel.h>
 
 #include <atomic>
@@ -54,7 +55,8 @@ class KeyboardCtrl : public MPanel {
   static constexpr int kModeMusic = 104;       // picture; key colours at the music brightness
 
   // Notification codes.
-  static constexpr UINT kNotifyClick = 2, kNotifyRightClick = 5, kNotifyFrameSelect = 24;
+  static constexpr UINT kNotifyClick = korinui::kNotifyClick, kNotifyRightClick = korinui::kNotifyRightClickItem,
+                        kNotifyFrameSelect = korinui::kNotifyRubberBand;
 
   KeyboardCtrl(MObject* parent, UINT id, CRect rect, BOOL visible = 1);
   ~KeyboardCtrl() override;

@@ -1,21 +1,13 @@
-// Conversions between the program's wide strings and the byte encodings used
-// in files and the database. Invalid input never throws: malformed UTF-8 and
-// lone surrogates become U+FFFD, so hostile files cannot crash a reader.
+// Text conversions of the toolkit: the shared base ones, under the toolkit's name
+// so that code written against the toolkit keeps working.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "base/TextCodec.h"
 
 namespace korinui {
-
-std::wstring Utf8ToWide(std::string_view utf8);
-std::string WideToUtf8(std::wstring_view wide);
-
-// UTF-16 code units (native order) to and from wide strings; surrogate pairs are joined.
-std::wstring Utf16ToWide(std::u16string_view utf16);
-std::u16string WideToUtf16(std::wstring_view wide);
-
-// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
+using base::IsValidUtf8;
+using base::Utf16ToWide;
+using base::Utf8ToWide;
+using base::WideToUtf16;
+using base::WideToUtf8;
 }  // namespace korinui

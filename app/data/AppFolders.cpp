@@ -1,11 +1,11 @@
-#include "app/shell/AppFolders.h"
+#include "app/data/AppFolders.h"
 
-#include "app/shell/AppIdentity.h"
-#include "korinui/TextCodec.h"
+#include "app/data/AppIdentity.h"
+#include "base/TextCodec.h"
 #include "platform/Folders.h"
 
-using korinui::Utf8ToWide;
-using korinui::WideToUtf8;
+using base::Utf8ToWide;
+using base::WideToUtf8;
 
 CString GetProgramFolder() { return Utf8ToWide(platform::ResourceRoot()); }
 

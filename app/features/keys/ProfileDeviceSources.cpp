@@ -1,4 +1,4 @@
-#include "app/shell/ProfileDeviceSources.h"
+#include "app/features/keys/ProfileDeviceSources.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "app/features/LightModeSeed.h"
+#include "app/features/lighting/LightModeSeed.h"
 
 int SeedLightModes(ProfileDatabase& db, const DeviceFeatures& features, int profile) {
   if (db.CountLightModes(profile) > 0) return 0;

@@ -2,7 +2,7 @@
 // Any thread may call these.
 #pragma once
 
-#include "korinui/Types.h"
+#include "base/Types.h"
 
 // The resource root with a trailing '/' (the folder of the executable in the
 // build tree, <prefix>/share/keystrel/ when installed). Language files,

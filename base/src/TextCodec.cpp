@@ -1,8 +1,8 @@
-#include "korinui/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <cstdint>
 
-namespace korinui {
+namespace base {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -114,4 +114,4 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-}  // namespace korinui
+}  // namespace base

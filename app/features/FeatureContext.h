@@ -1,0 +1,44 @@
+// What the shell offers every feature. No toolkit type appears here, so feature
+// logic runs and is tested without a window (a test implements this interface
+// over a temporary database and the simulated keyboard).
+#pragma once
+
+#include <functional>
+
+#include "app/device/KeyboardProtocol.h"
+#include "app/features/KeyboardSnapshot.h"
+
+class LightFrameDatabase;
+class ProfileDatabase;
+
+// Whether a queued task holds the user in the busy dialog until it is done.
+enum class Busy { No, Dialog };
+
+class FeatureContext {
+ public:
+  virtual ~FeatureContext() = default;
+
+  // A copy of the current keyboard. Any thread.
+  virtual KeyboardSnapshot Current() const = 0;
+
+  // Hands task `taskId` to the worker, which later calls RunTask of the feature
+  // that lists it in Tasks() (or KeyboardLoaded of every feature for task 5).
+  // Busy::No: any thread, returns at once. Busy::Dialog: user-interface thread
+  // only; returns when the worker is done with the task (the busy dialog ran
+  // modally meanwhile). A task queued while no keyboard is connected is
+  // dropped (its busy dialog still closes).
+  virtual void Queue(int taskId, Busy busy) = 0;
+
+  // Runs `call` later on the user-interface thread. Any thread; dropped when
+  // the window is gone.
+  virtual void OnUi(std::function<void()> call) = 0;
+
+  // The current keyboard's command interface, for the few commands sent from
+  // the user-interface thread at once (user light, slot change). Any thread;
+  // a keyboard that is gone sends nothing.
+  virtual KeyboardProtocol Keyboard() = 0;
+
+  // The process's databases (each with its own lock; any thread).
+  virtual ProfileDatabase& Profiles() = 0;
+  virtual LightFrameDatabase& LightFrames() = 0;
+};

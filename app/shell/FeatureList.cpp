@@ -1,0 +1,32 @@
+#include "app/shell/FeatureList.h"
+
+#include "app/features/keys/KeyAssignmentFeature.h"
+#include "app/features/lighting/LightingFeature.h"
+#include "app/features/settings/FactoryResetFeature.h"
+#include "app/features/update/FirmwareCheckFeature.h"
+#include "platform/DesktopOpener.h"
+#include "platform/TextPaster.h"
+
+namespace {
+
+// The desktop services the key actions use live as long as the features.
+struct ProgramFeatures final : FeatureSet {
+  // The features go before the services they refer to.
+  ~ProgramFeatures() override {
+    pages.clear();
+    features.clear();
+  }
+  platform::GioDesktopOpener opener;
+  platform::X11TextPaster paster;
+};
+
+}  // namespace
+
+std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
+  auto set = std::make_unique<ProgramFeatures>();
+  set->features.push_back(std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster));
+  set->features.push_back(std::make_unique<LightingFeature>(context));
+  set->features.push_back(std::make_unique<FactoryResetFeature>());
+  set->features.push_back(std::make_unique<FirmwareCheckFeature>());
+  return set;
+}

@@ -1,0 +1,40 @@
+// The controller's two faces toward the features: the context every feature
+// gets and the host the pages build with. Private to the controller's files.
+#pragma once
+
+#include <functional>
+#include <utility>
+
+#include "app/data/LightFrameDatabase.h"
+#include "app/data/ProfileDatabase.h"
+#include "app/device/DeviceManager.h"
+#include "app/features/FeatureContext.h"
+#include "app/features/FeaturePage.h"
+#include "app/shell/KeyboardDlg.h"
+
+struct KeyboardDlg::Context final : FeatureContext {
+  explicit Context(KeyboardDlg& dlg) : dlg_(dlg) {}
+  KeyboardSnapshot Current() const override { return dlg_.CurrentKeyboard(); }
+  void Queue(int taskId, Busy busy) override {
+    if (busy == Busy::Dialog)
+      dlg_.QueueTaskWithBusyDialog(taskId);
+    else
+      dlg_.QueueTask(taskId);
+  }
+  void OnUi(std::function<void()> call) override { dlg_.RunOnUiThread(std::move(call)); }
+  KeyboardProtocol Keyboard() override { return KeyboardProtocol(*dlg_.deviceManager_, dlg_.deviceIndex_); }
+  ProfileDatabase& Profiles() override { return ProfileDatabase::Instance(); }
+  LightFrameDatabase& LightFrames() override { return LightFrameDatabase::Instance(); }
+
+  KeyboardDlg& dlg_;
+};
+
+struct KeyboardDlg::Host final : PageHost {
+  explicit Host(KeyboardDlg& dlg) : dlg_(dlg) {}
+  void OnControl(UINT id, ControlHandler handler) override { dlg_.SetControlHandler(id, std::move(handler)); }
+  void OnWindowMessage(UINT msg, MessageHandler handler) override {
+    dlg_.SetWindowMessageHandler(msg, std::move(handler));
+  }
+
+  KeyboardDlg& dlg_;
+};
