@@ -458,10 +458,10 @@ void KeyboardDlg::SetAnimationTicks(bool on) {
     MDialog::manager_.KillMTimer();
 }
 
-LRESULT KeyboardDlg::OnLButtonDown(UINT, CPoint pt) {
-  // A press on the background moves the window.
-  ReleaseCapture();
-  PostMessageW(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), MAKELPARAM(pt.x, pt.y));
+LRESULT KeyboardDlg::OnLButtonDown(UINT, CPoint) {
+  // A press on the background moves the window: the paint manager starts that
+  // drag itself, and only for a press no control takes. Starting one here for
+  // every press would swallow the release of a button's click.
   return 0;
 }
 

@@ -96,8 +96,10 @@ void WindowEvent(const SDL_WindowEvent& we) {
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       // A window we have just shown owns the activation for a moment: the display
-      // server's focus notices for the previous window arrive late.
-      if (h != st.active && h->visible && h->enabled &&
+      // server's focus notices for the previous window arrive late. A window that
+      // never activates (a tool tip under a focus-follows-pointer display) must not
+      // take the activation either: the window under it would lose its press.
+      if (h != st.active && h->visible && h->enabled && !(h->exStyle & WS_EX_NOACTIVATE) &&
           !(st.active && SDL_GetTicks() - st.active->shownAt < 300))
         Activate(h);
       break;
@@ -116,8 +118,14 @@ void MouseMotion(const SDL_MouseMotionEvent& me) {
   auto& st = State();
   st.pointer = EventToScreen(me.windowID, me.x, me.y);
   if (st.dragging) {
-    FollowDrag();
-    return;
+    // A drag lives only while the left button is held: a release that never
+    // reached us must not leave the window glued to the pointer.
+    if (!(me.state & SDL_BUTTON_LMASK)) {
+      st.dragging = nullptr;
+    } else {
+      FollowDrag();
+      return;
+    }
   }
   HWND h = InputTarget(me.windowID);
   if (!AcceptsInput(h)) return;
@@ -130,6 +138,10 @@ void MouseButton(const SDL_MouseButtonEvent& be) {
   auto& st = State();
   st.pointer = EventToScreen(be.windowID, be.x, be.y);
   bool down = be.type == SDL_MOUSEBUTTONDOWN;
+  if (down)
+    st.heldButtons |= SDL_BUTTON(be.button);
+  else
+    st.heldButtons &= ~SDL_BUTTON(be.button);
   if (!down && be.button == SDL_BUTTON_LEFT && st.dragging) {
     st.dragging = nullptr;
     return;
@@ -218,7 +230,8 @@ void InjectMouseMove(HWND h, CPoint client) {
   ev.motion.windowID = h->sdlId;
   ev.motion.x = client.x;
   ev.motion.y = client.y;
-  ev.motion.state = SDL_GetMouseState(nullptr, nullptr);
+  // Scripted buttons never reach SDL's own state: carry the ones we saw.
+  ev.motion.state = detail::State().heldButtons;
   SDL_PushEvent(&ev);
 }
 

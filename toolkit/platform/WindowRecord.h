@@ -55,6 +55,7 @@ struct WindowSystem {
   HWND dragging = nullptr;            // window moved by a caption drag
   CPoint dragStartPointer, dragStartWindow;
   CPoint pointer;                     // last known pointer position in screen coordinates
+  Uint32 heldButtons = 0;             // SDL button mask as the button events left it
   HCURSOR cursor = KCURSOR_NONE;
   bool keys[256] = {};
   bool quit = false;

@@ -396,6 +396,9 @@ void TrackMouse(HWND h, int hoverMs) {
 void BeginWindowDrag(HWND h) {
   if (!Alive(h)) return;
   auto& st = State();
+  // A drag asked for after its press was already released (a posted request
+  // handled late) would follow the pointer with no button held.
+  if (!(st.heldButtons & SDL_BUTTON_LMASK)) return;
   st.dragging = h;
   st.dragStartPointer = detail::PointerScreen();
   st.dragStartWindow = h->rect.TopLeft();

@@ -725,8 +725,11 @@ LRESULT PaintManager::RouteMouse(UINT msg, WPARAM w, LPARAM l) {
         return 1;
       }
       if (tooltipOwner_ != 0) ClearTooltip();
-      if ((flags & (MK_LBUTTON | MK_RBUTTON)) && hover_) {
-        hover_->OnMouseMove(flags, pt);  // a press dragged outside still reaches its control
+      // A press dragged outside still reaches its control, and the control that
+      // holds the press keeps it until the release, whatever the move's flags say.
+      if (pressed_ || ((flags & (MK_LBUTTON | MK_RBUTTON)) && hover_)) {
+        if (pressed_) hover_ = pressed_;
+        hover_->OnMouseMove(flags, pt);
         return 1;
       }
       MControl* found = nullptr;
