@@ -218,13 +218,39 @@ void PaintManager::OnPaint() {
   CRect update = win::GetUpdateRect(hwnd_);
   win::ValidateRect(hwnd_);
   if (win::IsIconic(hwnd_) || update.IsRectEmpty()) return;
-  auto p = PaintBuffer(update);
-  if (!p) return;
-  win::Present(hwnd_, p->Pixels(), p->Width(), p->Height(), p->Stride(), update);
-  lastBuffer_ = std::move(p);
+  // Animations repaint near 60 times a second however fast their timers run:
+  // a paint too soon after the last one waits for a timer, so the thread stays
+  // free for input meanwhile. A paint that answers input never waits.
+  const auto now = std::chrono::steady_clock::now();
+  const auto sinceLast = now - lastPaint_;
+  if (!inputSincePaint_ && sinceLast < kFramePeriod) {
+    CRect merged;
+    merged.UnionRect(pacedUpdate_, update);
+    pacedUpdate_ = merged;
+    if (!pacedTimer_) {
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kFramePeriod - sinceLast).count();
+      pacedTimer_ = win::SetTimer(hwnd_, kTimerPacedPaint, static_cast<UINT>(std::max<long long>(wait, 1))) != 0;
+    }
+    return;
+  }
+  update.UnionRect(update, pacedUpdate_);
+  pacedUpdate_.SetRectEmpty();
+  inputSincePaint_ = false;
+  lastPaint_ = now;
+  // One back buffer kept between paints: an update repaints its part only, and
+  // the buffer always holds the whole current picture.
+  const CSize size = GetClientSize();
+  if (!lastBuffer_ || lastBuffer_->Width() != size.cx || lastBuffer_->Height() != size.cy) {
+    auto fresh = std::make_unique<Painter>(size.cx, size.cy);
+    if (!fresh->IsValid()) return;
+    lastBuffer_ = std::move(fresh);
+    update = CRect(0, 0, size.cx, size.cy);
+  }
+  PaintInto(*lastBuffer_, update);
+  win::Present(hwnd_, lastBuffer_->Pixels(), lastBuffer_->Width(), lastBuffer_->Height(), lastBuffer_->Stride(),
+               update);
+  ++paintCount_;
   DumpPicture();
-  // Caps the repaint rate near 60 per second however fast the timers run.
-  std::this_thread::sleep_for(std::chrono::milliseconds(15));
 }
 
 void PaintManager::DumpPicture() {
@@ -547,6 +573,11 @@ void PaintManager::OnMTimer(UINT id) {
 
 void PaintManager::OnTimerMessage(UINT id) {
   switch (id) {
+    case kTimerPacedPaint:
+      win::KillTimer(hwnd_, kTimerPacedPaint);
+      pacedTimer_ = false;
+      if (!pacedUpdate_.IsRectEmpty()) win::InvalidateRect(hwnd_, &pacedUpdate_);
+      return;
     case kTimerDump:
       win::KillTimer(hwnd_, kTimerDump);
       if (dumpPending_) {
@@ -840,6 +871,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      inputSincePaint_ = true;
       return RouteKey(w, l);
     case WM_TIMER:
       OnTimerMessage(static_cast<UINT>(w));
@@ -848,6 +880,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       RunQueuedUpdates();
       return 1;
     case WM_MOUSEWHEEL:
+      inputSincePaint_ = true;
       return RouteWheel(w, l);
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -857,6 +890,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
     case WM_MOUSELEAVE:
+      if (msg != WM_MOUSEMOVE) inputSincePaint_ = true;  // moves alone may be many
       return RouteMouse(msg, w, l);
     default:
       return 0;

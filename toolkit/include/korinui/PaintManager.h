@@ -7,6 +7,8 @@
 // enters through OnMTimer -> MControl::OnTimer and the repaint requests.
 #pragma once
 
+#include <cstdint>
+
 #include <korinui/MControl.h>
 #include <korinui/MImage.h>
 #include <korinui/Painter.h>
@@ -182,9 +184,14 @@ class PaintManager : public RKTimer {
 
   // Reserved window-timer ids the manager handles itself.
   static constexpr UINT kTimerCaret = 6553, kTimerMessageEnd = 66, kTimerFade = 88,
-                        kTimerProgress = 99, kTimerDump = 0x7FF0;
+                        kTimerProgress = 99, kTimerDump = 0x7FF0, kTimerPacedPaint = 0x7FF2;
+  static constexpr std::chrono::milliseconds kFramePeriod{16};
   // Posted to the window when repaint requests from other threads wait.
   static constexpr UINT kMsgQueuedUpdates = 0x7FF1;
+
+  // Pictures presented so far (window thread): lets tests and benchmarks see
+  // when a change reached the screen.
+  std::uint64_t PaintCount() const { return paintCount_; }
 
  private:
   struct TimerRecord {
@@ -254,5 +261,12 @@ class PaintManager : public RKTimer {
 
   std::unique_ptr<Painter> lastBuffer_;
   std::chrono::steady_clock::time_point lastDump_{};
+  std::uint64_t paintCount_ = 0;
+  // Repaint pacing (window thread): when the last picture went out, what waits
+  // for the next frame, whether its timer runs, and whether input came since.
+  std::chrono::steady_clock::time_point lastPaint_{};
+  CRect pacedUpdate_;
+  bool pacedTimer_ = false;
+  bool inputSincePaint_ = false;
   bool dumpPending_ = false;
 };
