@@ -166,3 +166,58 @@ TEST_F(TabTest, PagesCreateTheirControlsThroughThePanelFactory) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of `rect` in the buffer holding a pixel other than `face` (text, drawn over a
+// plain frame), and the leftmost such column.
+struct Ink {
+  std::vector<int> rows;
+  int left = 1 << 30;
+};
+Ink InkIn(const Painter& buf, CRect rect, ARGB face) {
+  Ink ink;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    bool any = false;
+    for (int x = rect.left; x < rect.right; ++x)
+      if (buf.GetPixel(x, y) != face) {
+        any = true;
+        ink.left = std::min(ink.left, x);
+      }
+    if (any) ink.rows.push_back(y);
+  }
+  return ink;
+}
+
+// Runs of consecutive rows: the text lines.
+std::vector<int> LineHeights(const std::vector<int>& rows) {
+  std::vector<int> heights;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (i == 0 || rows[i] != rows[i - 1] + 1) heights.push_back(0);
+    ++heights.back();
+  }
+  return heights;
+}
+
+}  // namespace
+
+TEST_F(TabTest, ACaptionTooWideForItsTabWrapsReadablyClearOfTheMark) {
+  tabs->SetItemText(0, L"Key Assignment");
+  tabs->SetItemText(1, L"Home");
+  tabs->SetSelectItem(0);
+  dlg.ShowWindow(SW_SHOW);
+  win::PumpFor(60);
+  const Painter* buf = dlg.GetPaintManager().GetLastBuffer();
+  ASSERT_NE(buf, nullptr);
+  const ARGB selectedFace = 0xFF0000FFu, normalFace = 0xFFFF0000u;
+  // Right of the selection mark (3 columns): the wide caption takes two lines.
+  const Ink wide = InkIn(*buf, CRect(3, 10, 60, 60), selectedFace);
+  EXPECT_GE(wide.left, 4);
+  const std::vector<int> lines = LineHeights(wide.rows);
+  ASSERT_EQ(lines.size(), 2u);
+  // Glyphs of a 9 px or larger font stand at least 6 rows high.
+  for (int h : lines) EXPECT_GE(h, 6);
+  // A caption that fits stays on one line.
+  const Ink narrow = InkIn(*buf, CRect(0, 60, 60, 110), normalFace);
+  EXPECT_EQ(LineHeights(narrow.rows).size(), 1u);
+}

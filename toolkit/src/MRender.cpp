@@ -1,5 +1,7 @@
 #include <korinui/MRender.h>
 
+#include <algorithm>
+
 void MRender::DrawImageFrame(Painter& g, const MImage* image, const CRect& rect, int sx, int sy, int sw,
                              int sh, int c) {
   if (!image || rect.IsRectEmpty() || sw <= 0 || sh <= 0) return;
@@ -36,6 +38,23 @@ void MRender::CheckAlphaColor(DWORD& colour) {
 
 TextFormat MRender::FitFormat(TextFormat format, const CString& text, int width, int smallestPx) {
   while (format.sizePx > smallestPx && Painter::MeasureText(text, format).cx > width) --format.sizePx;
+  return format;
+}
+
+TextFormat MRender::FitCaption(TextFormat format, const CString& text, CSize box, int smallestPx) {
+  format.wrap = false;
+  const int size = format.sizePx;
+  for (int px = size; px >= std::min(size, smallestPx + 1); --px) {
+    format.sizePx = px;
+    if (Painter::MeasureText(text, format).cx <= box.cx) return format;
+  }
+  format.wrap = true;
+  for (int px = size; px > smallestPx; --px) {
+    format.sizePx = px;
+    const CSize wrapped = Painter::MeasureText(text, format, box.cx);
+    if (wrapped.cx <= box.cx && wrapped.cy <= box.cy) return format;
+  }
+  format.sizePx = std::min(size, smallestPx);
   return format;
 }
 

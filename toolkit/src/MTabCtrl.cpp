@@ -13,6 +13,8 @@ constexpr int kDefaultItemSize = 60;  // without an image or a default size
 constexpr int kAnimationSteps = 6;
 constexpr int kCaptionBand = 22;      // vertical tabs: caption below the glyph
 constexpr int kIndicator = 3;         // width of the selection mark
+constexpr int kCaptionRise = 6;       // vertical tabs: extra height a two-line caption takes
+constexpr int kSmallestCaptionPx = 9; // captions never get smaller than this
 
 }  // namespace
 
@@ -245,13 +247,21 @@ void MTabCtrl::DrawItem(Painter& p, int index, const TabItemInfo& item) {
   f.hAlign = 1;
   f.vAlign = 4;
   CRect box = item.rect;
-  if (type_ == 1) {
-    f.sizePx = std::min(fontSize_, 12);
-    box.top = std::max(box.top, box.bottom - kCaptionBand);
-    box.bottom -= 2;
-  }
   ARGB color = !enabled_ ? 0xFF808080 : (sel || index == hover_) ? selectTextColor_ : textColor_;
-  p.DrawText(item.text, box, MRender::FitFormat(f, item.text, box.Width() - 2), color);
+  if (type_ != 1) {
+    p.DrawText(item.text, box, MRender::FitFormat(f, item.text, box.Width() - 2), color);
+    return;
+  }
+  // Under the glyph, clear of the selection mark on the left. A caption too wide
+  // for one line takes two, at a readable size, rising into the glyph's margin.
+  f.sizePx = std::min(fontSize_, 12);
+  box.left += kIndicator + 1;
+  box.right -= 1;
+  box.bottom -= 2;
+  const CSize room(box.Width(), kCaptionBand + kCaptionRise);
+  f = MRender::FitCaption(f, item.text, room, kSmallestCaptionPx);
+  box.top = std::max(item.rect.top, box.bottom - (f.wrap ? room.cy : kCaptionBand - 2));
+  p.DrawText(item.text, box, f, color);
 }
 
 LRESULT MTabCtrl::OnControlMouseMove(UINT, CPoint pt) {

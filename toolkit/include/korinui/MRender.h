@@ -25,6 +25,12 @@ class MRender {
   // `format` made smaller, down to `smallestPx`, until `text` fits `width` on one
   // line: a label wider than its place is shrunk rather than cut off.
   static TextFormat FitFormat(TextFormat format, const CString& text, int width, int smallestPx = 7);
+  // A caption's format for `box`: one line at the format's size when it fits;
+  // otherwise one line a little smaller (down to smallestPx + 1); otherwise
+  // wrapped (format.wrap set) at the largest size, from the format's down to
+  // `smallestPx`, whose lines fit the box, and at smallestPx when none does.
+  // Text is never made smaller than smallestPx, so it stays readable.
+  static TextFormat FitCaption(TextFormat format, const CString& text, CSize box, int smallestPx = 9);
   static void DrawRoundRectange(Painter& g, float x, float y, float width, float height, float radius,
                                 ARGB colour, float penWidth, bool fill, ARGB fillColour) {
     g.DrawRoundRect(x, y, width, height, radius, colour, penWidth, fill, fillColour);
