@@ -1,0 +1,69 @@
+// Feature logic without a window: a context over a scratch profile database and
+// one simulated keyboard of either family, recording what a feature queues.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../data/DataTestSupport.h"
+#include "../device/DeviceTestSupport.h"
+#include "app/data/LightFrameDatabase.h"
+#include "app/data/ProfileDatabase.h"
+#include "app/features/FeatureContext.h"
+
+namespace {
+
+class TestFeatureContext final : public FeatureContext {
+ public:
+  explicit TestFeatureContext(DeviceFamily family)
+      : rig(family), type(family == DeviceFamily::First ? 101 : 201) {
+    folder.MakeDbFolder();
+    opened = db.OpenDatabase(folder.WidePath(), L"ORVA 100_V4");
+  }
+
+  KeyboardSnapshot Current() const override {
+    KeyboardSnapshot k;
+    k.type = type;
+    k.modelEntry = 0;
+    k.deviceIndex = rig.manager.IndexOf(kVid, kPid);
+    k.features = features;
+    return k;
+  }
+  void Queue(int taskId, Busy busy) override { queued.push_back({taskId, busy}); }
+  void OnUi(std::function<void()> call) override { call(); }
+  KeyboardProtocol Keyboard() override { return KeyboardProtocol(rig.manager, Current().deviceIndex); }
+  ProfileDatabase& Profiles() override { return db; }
+  LightFrameDatabase& LightFrames() override { return frames; }
+
+  // The bytes the keyboard received, in order (feature reports with their id,
+  // output reports without the leading 0).
+  std::vector<std::vector<uint8_t>> Sent() const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& r : rig.keyboard->Reports())
+      if (r.kind != SimulatedKeyboard::ReportKind::Get) out.push_back(r.bytes);
+    return out;
+  }
+
+  struct Queued {
+    int id;
+    Busy busy;
+  };
+  mutable SimulatedRig rig;
+  int type;
+  DeviceFeatures features;
+  DataTestFolder folder;
+  ProfileDatabase db;
+  LightFrameDatabase frames;
+  bool opened = false;
+  std::vector<Queued> queued;
+};
+
+// The first bytes of a report, then zeros to 64.
+inline std::vector<uint8_t> Report(std::initializer_list<uint8_t> head) {
+  std::vector<uint8_t> r(head);
+  r.resize(64, 0);
+  return r;
+}
+
+}  // namespace
