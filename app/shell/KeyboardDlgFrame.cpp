@@ -23,7 +23,7 @@ void KeyboardDlg::RefreshTexts() {
 }
 
 void KeyboardDlg::ShowDeviceState(int vid, int pid, bool present) {
-  if (frame_.deviceSelector) frame_.deviceSelector->SetDeviceState(vid, pid, present ? 1 : 0);
+  if (frame_.DeviceSelectorControl()) frame_.DeviceSelectorControl()->SetDeviceState(vid, pid, present ? 1 : 0);
 }
 
 DeviceSelector* KeyboardDlg::FrameDeviceSelector() { return frame_.Selector(); }

@@ -69,7 +69,7 @@ void KeyboardDlg::RefreshDeviceIndex() {
 }
 
 void KeyboardDlg::OnDevicePicked() {
-  const int type = frame_.deviceSelector ? frame_.deviceSelector->GetCurDeviceType() : 0;
+  const int type = frame_.DeviceSelectorControl() ? frame_.DeviceSelectorControl()->GetCurDeviceType() : 0;
   if (type == 0) return;
   frame_.ShowTabsForType(type);
   frame_.ShowPageView(KeyboardFrame::FirstTabForType(type));
@@ -80,7 +80,7 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
   const ModelList& models = Models();
   int type = 0;
   if (modelEntry < 0)
-    type = frame_.deviceSelector ? frame_.deviceSelector->GetCurDeviceType() : 0;
+    type = frame_.DeviceSelectorControl() ? frame_.DeviceSelectorControl()->GetCurDeviceType() : 0;
   else if (modelEntry < static_cast<int>(models.size()))
     type = models[static_cast<std::size_t>(modelEntry)].type;
   if (type == 0 || type == currentDeviceType_) return;

@@ -163,7 +163,33 @@ class KeyboardFrame {
   DeviceSelector* Selector();
   FrameTexts* Texts();
 
-  // ---- controls (null when their class could not be created) ----
+  // ---- controls the controller and the tests reach (null when their class
+  // could not be created; the others through Control(id)) ----
+  MTabCtrl* Tabs() const { return tabs; }
+  CDeviceCtrl* DeviceSelectorControl() const { return deviceSelector; }
+  MText* PageTitle() const { return pageTitle; }
+  MPicture* PageIcon() const { return pageIcon; }
+  MText* DeviceStateText() const { return deviceState; }
+
+  // The page of a tab index; null outside 0..4 or when it was not created.
+  MTabLayout* PageOfTab(int tab) const;
+  // A frame control by id; null when absent.
+  MControl* Control(UINT id) const;
+
+ private:
+  struct Targets;
+
+  void CreateWindowControls(MDialog& dlg, int exitMode);
+  void CreateTabStrip(MDialog& dlg);
+  void CreateDevicePage();
+  void SetHeaderVisible(bool visible);
+  // Selects `tab` in the strip and makes sure OnTabSelected saw the change.
+  void SelectTab(int tab);
+  void ShowPageHeader(UINT itemId);
+  // Runs `step` of every page of `tab`.
+  void RunSteps(int tab, std::function<void()> FramePageSteps::*step) const;
+
+  // The frame's controls, owned by the window (null when their class could not be created).
   MPicture* background = nullptr;
   CArea* lineLeft = nullptr;
   CArea* lineRight = nullptr;
@@ -187,24 +213,6 @@ class KeyboardFrame {
   CDeviceCtrl* deviceSelector = nullptr;
   MText* version = nullptr;
   MText* copyright = nullptr;
-
-  // The page of a tab index; null outside 0..4 or when it was not created.
-  MTabLayout* PageOfTab(int tab) const;
-  // A frame control by id; null when absent.
-  MControl* Control(UINT id) const;
-
- private:
-  struct Targets;
-
-  void CreateWindowControls(MDialog& dlg, int exitMode);
-  void CreateTabStrip(MDialog& dlg);
-  void CreateDevicePage();
-  void SetHeaderVisible(bool visible);
-  // Selects `tab` in the strip and makes sure OnTabSelected saw the change.
-  void SelectTab(int tab);
-  void ShowPageHeader(UINT itemId);
-  // Runs `step` of every page of `tab`.
-  void RunSteps(int tab, std::function<void()> FramePageSteps::*step) const;
 
   bool created_ = false;
   int selectedTab_ = frame_tab::kHome;

@@ -80,9 +80,9 @@ TEST(FrameLayout, ControlsAreCreatedInTheirOrderAndPlace) {
   std::vector<UINT> areas, controls, pageAreas, pageControls;
   for (MControl* c : dlg.GetPaintManager().GetAreas()) areas.push_back(c->GetControlID());
   for (MControl* c : dlg.GetControls()) controls.push_back(c->GetControlID());
-  ASSERT_NE(dlg.frame.devicePage, nullptr);
-  for (MControl* c : dlg.frame.devicePage->GetAreas()) pageAreas.push_back(c->GetControlID());
-  for (MControl* c : dlg.frame.devicePage->GetControls())
+  ASSERT_NE(dlg.frame.PageOfTab(frame_tab::kHome), nullptr);
+  for (MControl* c : dlg.frame.PageOfTab(frame_tab::kHome)->GetAreas()) pageAreas.push_back(c->GetControlID());
+  for (MControl* c : dlg.frame.PageOfTab(frame_tab::kHome)->GetControls())
     if (c->GetControlID() > 2) pageControls.push_back(c->GetControlID());  // 1 and 2: scroll bars
   EXPECT_EQ(areas, (std::vector<UINT>{30, 31, 33, 32, 34, 35, 36, 38, 39, 40}));
   EXPECT_EQ(controls, (std::vector<UINT>{41, 42, 44, 47, 48, 49, 50, 51, 46}));

@@ -33,17 +33,17 @@ class FramePresence : public ControllerTest {
     dlg_->ShowWindow(SW_SHOW);
     Settle();
     frame_ = &dlg_->frame_;
-    ASSERT_NE(frame_->tabs, nullptr);
+    ASSERT_NE(frame_->Tabs(), nullptr);
   }
   bool InPageView(int tab) const {
-    return frame_->SelectedTab() == tab && frame_->tabs->GetSelectItem() == tab && frame_->tabs->IsVisible() &&
-           frame_->headerLeft->IsVisible() && frame_->headerRight->IsVisible() &&
-           frame_->PageOfTab(tab)->IsVisible() && !frame_->devicePage->IsVisible();
+    return frame_->SelectedTab() == tab && frame_->Tabs()->GetSelectItem() == tab && frame_->Tabs()->IsVisible() &&
+           frame_->Control(frame_id::kHeaderLeft)->IsVisible() && frame_->Control(frame_id::kHeaderRight)->IsVisible() &&
+           frame_->PageOfTab(tab)->IsVisible() && !frame_->PageOfTab(frame_tab::kHome)->IsVisible();
   }
   bool InDeviceView() const {
-    return frame_->SelectedTab() == 0 && !frame_->tabs->IsVisible() && !frame_->headerLeft->IsVisible() &&
-           !frame_->headerRight->IsVisible() && frame_->devicePage->IsVisible() &&
-           frame_->pageTitle->GetTitle().empty() && frame_->pageIcon->GetImage() == nullptr;
+    return frame_->SelectedTab() == 0 && !frame_->Tabs()->IsVisible() && !frame_->Control(frame_id::kHeaderLeft)->IsVisible() &&
+           !frame_->Control(frame_id::kHeaderRight)->IsVisible() && frame_->PageOfTab(frame_tab::kHome)->IsVisible() &&
+           frame_->PageTitle()->GetTitle().empty() && frame_->PageIcon()->GetImage() == nullptr;
   }
   // Waits for the worker's re-opening after a plug or unplug.
   void AfterHotplug() {
@@ -62,7 +62,7 @@ class FramePresence : public ControllerTest {
 TEST_F(FramePresence, WithoutKeyboardTheDevicePageStays) {
   Open();
   EXPECT_TRUE(InDeviceView());
-  EXPECT_EQ(frame_->deviceState->GetTitle(), GetText(61));
+  EXPECT_EQ(frame_->DeviceStateText()->GetTitle(), GetText(61));
   EXPECT_EQ(dlg_->currentDeviceType_.load(), 0);
   EXPECT_EQ(loads_.load(), 0);
 }
@@ -71,15 +71,15 @@ TEST_F(FramePresence, ConnectedKeyboardIsSelectedAndItsPagesShown) {
   auto kb = bus_->Attach(kOrva100);
   Open();
   EXPECT_TRUE(InPageView(frame_tab::kKeys));
-  EXPECT_EQ(frame_->pageTitle->GetTitle(), GetText(51));
-  EXPECT_EQ(frame_->pageIcon->GetImagePath(), L"icon/icon_keyboard.png");
-  EXPECT_EQ(frame_->deviceState->GetTitle(), GetText(60));
+  EXPECT_EQ(frame_->PageTitle()->GetTitle(), GetText(51));
+  EXPECT_EQ(frame_->PageIcon()->GetImagePath(), L"icon/icon_keyboard.png");
+  EXPECT_EQ(frame_->DeviceStateText()->GetTitle(), GetText(60));
   EXPECT_EQ(dlg_->currentDeviceType_.load(), 101);
   EXPECT_EQ(dlg_->selectedModel_.load(), 0);
   EXPECT_EQ(dlg_->deviceIndex_.load(), dlg_->Devices().IndexOf(0x24AE, 0x4076));
   EXPECT_NE(dlg_->deviceIndex_.load(), -1);
-  EXPECT_TRUE(frame_->tabs->GetItemVisible(frame_tab::kKeys));
-  EXPECT_TRUE(frame_->tabs->GetItemVisible(frame_tab::kMacros));
+  EXPECT_TRUE(frame_->Tabs()->GetItemVisible(frame_tab::kKeys));
+  EXPECT_TRUE(frame_->Tabs()->GetItemVisible(frame_tab::kMacros));
   EXPECT_FALSE(dlg_->features_.modes.empty());  // the model's layout was read
   EXPECT_TRUE(ProfileDatabase::Instance().IsOpen());
   // One selection: one reload task, and one firmware check 3 s later.
@@ -95,27 +95,27 @@ TEST_F(FramePresence, SecondFamilyOpensOnTheLightingPageWithoutKeyAndMacroTabs) 
   auto kb = bus_->Attach(kOrva200);
   Open();
   EXPECT_TRUE(InPageView(frame_tab::kLighting));
-  EXPECT_EQ(frame_->pageTitle->GetTitle(), GetText(53));
+  EXPECT_EQ(frame_->PageTitle()->GetTitle(), GetText(53));
   EXPECT_EQ(dlg_->currentDeviceType_.load(), 201);
-  EXPECT_FALSE(frame_->tabs->GetItemVisible(frame_tab::kKeys));
-  EXPECT_FALSE(frame_->tabs->GetItemVisible(frame_tab::kMacros));
+  EXPECT_FALSE(frame_->Tabs()->GetItemVisible(frame_tab::kKeys));
+  EXPECT_FALSE(frame_->Tabs()->GetItemVisible(frame_tab::kMacros));
 }
 
 TEST_F(FramePresence, UnplugReturnsToTheDevicePageAndPlugLeavesIt) {
   auto kb = bus_->Attach(kOrva100);
   Open();
   ASSERT_TRUE(InPageView(frame_tab::kKeys));
-  frame_->tabs->SetSelectItem(frame_tab::kSettings);
+  frame_->Tabs()->SetSelectItem(frame_tab::kSettings);
 
   bus_->Unplug(*kb);
   AfterHotplug();
   EXPECT_TRUE(InDeviceView());
-  EXPECT_EQ(frame_->deviceState->GetTitle(), GetText(61));
+  EXPECT_EQ(frame_->DeviceStateText()->GetTitle(), GetText(61));
 
   bus_->Plug(*kb);
   AfterHotplug();
   EXPECT_TRUE(InPageView(frame_tab::kKeys));
-  EXPECT_EQ(frame_->deviceState->GetTitle(), GetText(60));
+  EXPECT_EQ(frame_->DeviceStateText()->GetTitle(), GetText(60));
   EXPECT_EQ(dlg_->deviceIndex_.load(), dlg_->Devices().IndexOf(0x24AE, 0x4076));
 }
 
@@ -178,11 +178,11 @@ TEST_F(FramePresence, PickingAnotherKeyboardInTheSelectorSelectsIt) {
   Open();
   ASSERT_EQ(dlg_->currentDeviceType_.load(), 201);
   const int loadsBefore = loads_;
-  frame_->tabs->SetSelectItem(0);  // back on the device page
+  frame_->Tabs()->SetSelectItem(0);  // back on the device page
   ASSERT_TRUE(InDeviceView());
 
   // Connected rows are stacked from the selector's top: ORVA 100 first.
-  const CRect selector = frame_->deviceSelector->GetRect();
+  const CRect selector = frame_->DeviceSelectorControl()->GetRect();
   const CPoint row0(selector.left + 100, selector.top + CDeviceCtrl::kRowHeight / 2);
   HWND hwnd = dlg_->GetSafeHwnd();
   win::InjectMouseMove(hwnd, row0);
@@ -195,7 +195,7 @@ TEST_F(FramePresence, PickingAnotherKeyboardInTheSelectorSelectsIt) {
   EXPECT_EQ(loads_.load(), loadsBefore + 1);
 
   // Picking the keyboard already shown only leaves the device page.
-  frame_->tabs->SetSelectItem(0);
+  frame_->Tabs()->SetSelectItem(0);
   win::InjectMouseButton(hwnd, row0, false, true);
   win::InjectMouseButton(hwnd, row0, false, false);
   ASSERT_TRUE(PumpUntil([this] { return frame_->SelectedTab() == frame_tab::kKeys; }));
@@ -209,7 +209,7 @@ TEST_F(FramePresence, LanguageMessageReappliesTheFrameTexts) {
   const int saved = CurrentLanguageId();
   SetCurrentLanguageId(2052);
   dlg_->SendMessageW(KeyboardDef::WM_LANGUAGECHANGED, 0, 0);
-  EXPECT_EQ(frame_->deviceState->GetTitle(), L"\u952E\u76D8\u5DF2\u8FDE\u63A5");
-  EXPECT_EQ(frame_->pageTitle->GetTitle(), L"\u6309\u952E\u8BBE\u7F6E");
+  EXPECT_EQ(frame_->DeviceStateText()->GetTitle(), L"\u952E\u76D8\u5DF2\u8FDE\u63A5");
+  EXPECT_EQ(frame_->PageTitle()->GetTitle(), L"\u6309\u952E\u8BBE\u7F6E");
   SetCurrentLanguageId(saved);
 }

@@ -18,7 +18,7 @@ class FrameTabs : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(CreateFrameDialog(dlg), nullptr);
     frame = &dlg.frame;
-    ASSERT_NE(frame->tabs, nullptr);
+    ASSERT_NE(frame->Tabs(), nullptr);
   }
   void TearDown() override { dlg.DestroyWindow(); }
 
@@ -30,10 +30,10 @@ class FrameTabs : public ::testing::Test {
     return out;
   }
   bool HeaderShown() const {
-    return frame->tabs->IsVisible() && frame->headerLeft->IsVisible() && frame->headerRight->IsVisible();
+    return frame->Tabs()->IsVisible() && frame->Control(frame_id::kHeaderLeft)->IsVisible() && frame->Control(frame_id::kHeaderRight)->IsVisible();
   }
   bool HeaderHidden() const {
-    return !frame->tabs->IsVisible() && !frame->headerLeft->IsVisible() && !frame->headerRight->IsVisible();
+    return !frame->Tabs()->IsVisible() && !frame->Control(frame_id::kHeaderLeft)->IsVisible() && !frame->Control(frame_id::kHeaderRight)->IsVisible();
   }
 
   FrameDialog dlg;
@@ -49,9 +49,9 @@ TEST_F(FrameTabs, StripHoldsTheFiveTabsWithTheirPages) {
     int caption;
   };
   const Row rows[] = {{0, 47, 50}, {1, 48, 51}, {2, 50, 52}, {3, 49, 53}, {5, 51, 56}};
-  ASSERT_EQ(frame->tabs->GetItemCount(), 5);
+  ASSERT_EQ(frame->Tabs()->GetItemCount(), 5);
   for (int i = 0; i < 5; ++i) {
-    const TabItemInfo* item = frame->tabs->GetItemInfo(i);
+    const TabItemInfo* item = frame->Tabs()->GetItemInfo(i);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->id, rows[i].itemId) << i;
     EXPECT_EQ(item->page, frame->Control(rows[i].pageId)) << i;
@@ -63,12 +63,12 @@ TEST_F(FrameTabs, StripHoldsTheFiveTabsWithTheirPages) {
 
 TEST_F(FrameTabs, StartsInTheDeviceView) {
   EXPECT_EQ(frame->SelectedTab(), 0);
-  EXPECT_EQ(frame->tabs->GetSelectItem(), 0);
+  EXPECT_EQ(frame->Tabs()->GetSelectItem(), 0);
   EXPECT_TRUE(HeaderHidden());
-  EXPECT_EQ(frame->pageTitle->GetTitle(), L"");
-  EXPECT_EQ(frame->pageIcon->GetImage(), nullptr);
+  EXPECT_EQ(frame->PageTitle()->GetTitle(), L"");
+  EXPECT_EQ(frame->PageIcon()->GetImage(), nullptr);
   EXPECT_EQ(VisiblePages(), std::vector<int>{0});
-  EXPECT_TRUE(frame->lineLeft->IsVisible());
+  EXPECT_TRUE(frame->Control(frame_id::kLineLeft)->IsVisible());
 }
 
 TEST_F(FrameTabs, EachTabShowsItsPageTitleAndIcon) {
@@ -83,36 +83,36 @@ TEST_F(FrameTabs, EachTabShowsItsPageTitleAndIcon) {
                       {4, 56, L"icon/icon_config.png"}};
   frame->ShowPageView(1);
   for (const Row& row : rows) {
-    frame->tabs->SetSelectItem(row.tab);
+    frame->Tabs()->SetSelectItem(row.tab);
     EXPECT_EQ(frame->SelectedTab(), row.tab);
     EXPECT_EQ(VisiblePages(), std::vector<int>{row.tab});
-    EXPECT_EQ(frame->pageTitle->GetTitle(), GetText(row.title)) << row.tab;
-    EXPECT_EQ(frame->pageIcon->GetImagePath(), row.icon) << row.tab;
-    EXPECT_NE(frame->pageIcon->GetImage(), nullptr) << row.tab;
+    EXPECT_EQ(frame->PageTitle()->GetTitle(), GetText(row.title)) << row.tab;
+    EXPECT_EQ(frame->PageIcon()->GetImagePath(), row.icon) << row.tab;
+    EXPECT_NE(frame->PageIcon()->GetImage(), nullptr) << row.tab;
     EXPECT_TRUE(HeaderShown()) << row.tab;
   }
   // The device tab hides the strip itself: only the selector leads back.
-  frame->tabs->SetSelectItem(0);
+  frame->Tabs()->SetSelectItem(0);
   EXPECT_EQ(VisiblePages(), std::vector<int>{0});
   EXPECT_TRUE(HeaderHidden());
-  EXPECT_EQ(frame->pageTitle->GetTitle(), L"");
-  EXPECT_EQ(frame->pageIcon->GetImage(), nullptr);
+  EXPECT_EQ(frame->PageTitle()->GetTitle(), L"");
+  EXPECT_EQ(frame->PageIcon()->GetImage(), nullptr);
 }
 
 TEST_F(FrameTabs, SelectingTheCurrentTabSendsNothing) {
   frame->ShowPageView(3);
   const int before = dlg.TabNotes();
-  frame->tabs->SetSelectItem(3);
+  frame->Tabs()->SetSelectItem(3);
   EXPECT_EQ(dlg.TabNotes(), before);
   EXPECT_EQ(VisiblePages(), std::vector<int>{3});
 }
 
 TEST_F(FrameTabs, PageViewOnTheTabAlreadySelectedShowsThatTabsHeader) {
   frame->ShowPageView(3);
-  frame->pageTitle->SetTitle(L"stale");
+  frame->PageTitle()->SetTitle(L"stale");
   frame->ShowPageView(3);
-  EXPECT_EQ(frame->pageTitle->GetTitle(), GetText(53));
-  EXPECT_EQ(frame->pageIcon->GetImagePath(), L"icon/icon_lightmode.png");
+  EXPECT_EQ(frame->PageTitle()->GetTitle(), GetText(53));
+  EXPECT_EQ(frame->PageIcon()->GetImagePath(), L"icon/icon_lightmode.png");
 }
 
 TEST_F(FrameTabs, SecondFamilyHasNoKeyOrMacroTabs) {
@@ -126,7 +126,7 @@ TEST_F(FrameTabs, SecondFamilyHasNoKeyOrMacroTabs) {
   for (const Row& row : rows) {
     frame->ShowTabsForType(row.type);
     std::vector<BOOL> visible;
-    for (int i = 0; i < 5; ++i) visible.push_back(frame->tabs->GetItemVisible(i));
+    for (int i = 0; i < 5; ++i) visible.push_back(frame->Tabs()->GetItemVisible(i));
     EXPECT_EQ(visible, row.visible) << row.type;
     EXPECT_EQ(KeyboardFrame::FirstTabForType(row.type), row.firstTab) << row.type;
   }
@@ -140,8 +140,8 @@ TEST_F(FrameTabs, PagesHearWhenTheyAreEnteredAndLeft) {
   frame->AddPageSteps(frame_tab::kLighting, lighting);
   frame->ShowPageView(3);
   frame->ShowPageView(3);
-  frame->tabs->SetSelectItem(1);
-  frame->tabs->SetSelectItem(0);
+  frame->Tabs()->SetSelectItem(1);
+  frame->Tabs()->SetSelectItem(0);
   EXPECT_EQ(log, (std::vector<std::string>{"enter lighting", "leave lighting"}));
 }
 
@@ -151,5 +151,5 @@ TEST_F(FrameTabs, DeviceViewFromAPageHidesTheStripAndSelectsTheDeviceTab) {
   EXPECT_EQ(frame->SelectedTab(), 0);
   EXPECT_EQ(VisiblePages(), std::vector<int>{0});
   EXPECT_TRUE(HeaderHidden());
-  EXPECT_EQ(frame->pageTitle->GetTitle(), L"");
+  EXPECT_EQ(frame->PageTitle()->GetTitle(), L"");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "korinui/MControlFont.h"
+
 #include "FrameTestSupport.h"
 #include "app/data/DescriptionTargets.h"
 #include "korinui/CDeviceCtrl.h"
@@ -38,14 +40,20 @@ const Wording kChinese = {2052,
                           L"\u952E\u76D8\u5DF2\u8FDE\u63A5",
                           L"\u672A\u68C0\u6D4B\u5230\u952E\u76D8"};
 
+// The text of a frame text control.
+CString TitleOf(const KeyboardFrame& frame, UINT id) {
+  auto* text = dynamic_cast<MControlFont*>(frame.Control(id));
+  return text ? text->GetTitle() : L"<missing>";
+}
+
 void ExpectWording(const KeyboardFrame& frame, const Wording& w, bool connected, int exitMode, int tab) {
   SCOPED_TRACE(w.language);
-  for (int i = 0; i < frame_tab::kCount; ++i) EXPECT_EQ(frame.tabs->GetItemInfo(i)->text, w.tabs[i]) << i;
-  EXPECT_EQ(frame.pageTitle->GetTitle(), tab == 0 ? L"" : w.tabs[tab]);
-  EXPECT_EQ(frame.closeButton->GetTooltip(), exitMode == 2 ? w.closeExits : w.closeToTray);
-  EXPECT_EQ(frame.minimizeButton->GetTooltip(), w.minimize);
-  EXPECT_EQ(frame.websiteButton->GetTooltip(), w.website);
-  EXPECT_EQ(frame.deviceState->GetTitle(), connected ? w.connected : w.notConnected);
+  for (int i = 0; i < frame_tab::kCount; ++i) EXPECT_EQ(frame.Tabs()->GetItemInfo(i)->text, w.tabs[i]) << i;
+  EXPECT_EQ(frame.PageTitle()->GetTitle(), tab == 0 ? L"" : w.tabs[tab]);
+  EXPECT_EQ(frame.Control(frame_id::kClose)->GetTooltip(), exitMode == 2 ? w.closeExits : w.closeToTray);
+  EXPECT_EQ(frame.Control(frame_id::kMinimize)->GetTooltip(), w.minimize);
+  EXPECT_EQ(frame.Control(frame_id::kWebsite)->GetTooltip(), w.website);
+  EXPECT_EQ(frame.DeviceStateText()->GetTitle(), connected ? w.connected : w.notConnected);
 }
 
 }  // namespace
@@ -74,7 +82,7 @@ TEST(FrameTexts, LanguageSwitchReappliesEveryFrameText) {
   dlg.frame.RefreshTexts(false, 1);
   ExpectWording(dlg.frame, kEnglish, false, 1, frame_tab::kLighting);
 
-  dlg.frame.tabs->SetSelectItem(frame_tab::kSettings);
+  dlg.frame.Tabs()->SetSelectItem(frame_tab::kSettings);
   dlg.frame.RefreshTexts(true, 2);
   ExpectWording(dlg.frame, kEnglish, true, 2, frame_tab::kSettings);
   dlg.DestroyWindow();
@@ -104,11 +112,11 @@ TEST(FrameTexts, DescriptionTextsReachTheFrame) {
   dlg.frame.Texts()->SetVersionText(L"Ver: 1.0.1");
   dlg.frame.Texts()->SetCopyrightText(L"(c) us");
   dlg.frame.Selector()->AddDevice(L"ORVA 200", 0x2F5D, 0x0C20, 201, false);
-  EXPECT_EQ(dlg.frame.caption->GetTitle(), L"ORVA 100");
-  EXPECT_EQ(dlg.frame.version->GetTitle(), L"Ver: 1.0.1");
-  EXPECT_EQ(dlg.frame.copyright->GetTitle(), L"(c) us");
+  EXPECT_EQ(TitleOf(dlg.frame, frame_id::kCaption), L"ORVA 100");
+  EXPECT_EQ(TitleOf(dlg.frame, frame_id::kVersion), L"Ver: 1.0.1");
+  EXPECT_EQ(TitleOf(dlg.frame, frame_id::kCopyright), L"(c) us");
   CDeviceCtrl::DeviceEntry entry;
-  ASSERT_TRUE(dlg.frame.deviceSelector->GetDevice(0, &entry));
+  ASSERT_TRUE(dlg.frame.DeviceSelectorControl()->GetDevice(0, &entry));
   EXPECT_EQ(entry.type, 201);
   EXPECT_EQ(entry.name, L"ORVA 200");
   dlg.DestroyWindow();
