@@ -3,6 +3,7 @@
 #include "app/data/Localization.h"
 #include "app/shell/AppLanguage.h"
 #include "korinui/MText.h"
+#include "korinui/Notify.h"
 
 namespace {
 constexpr ARGB kCaptionColor = 0xFFFFFFFF;
@@ -61,8 +62,7 @@ void CUIMessageBox::InitUI(CRect client) {
 }
 
 LRESULT CUIMessageBox::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
-  constexpr UINT kClick = 2;
-  if (code != kClick) return 0;
+  if (code != korinui::kNotifyClick) return 0;
   if (id == kIdFirst) DoOK();
   if (id == kIdSecond || id == kIdClose) DoCancel();
   return 0;

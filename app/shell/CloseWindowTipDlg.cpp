@@ -4,6 +4,7 @@
 #include "app/shell/AppRegistry.h"
 #include "app/shell/KeyboardDef.h"
 #include "korinui/CRadioButton.h"
+#include "korinui/Notify.h"
 #include "korinui/MText.h"
 
 namespace {
@@ -63,13 +64,13 @@ void CloseWindowTipDlg::Select(UINT id) {
 }
 
 LRESULT CloseWindowTipDlg::OnMessage(UINT id, UINT code, WPARAM, LPARAM) {
-  constexpr UINT kClick = 2, kKeyCheck = 7;
-  if ((id == kIdRadioHide || id == kIdRadioExit) && (code == kClick || code == kKeyCheck)) {
+  using korinui::kNotifyClick, korinui::kNotifyCheckByKey;
+  if ((id == kIdRadioHide || id == kIdRadioExit) && (code == kNotifyClick || code == kNotifyCheckByKey)) {
     selected_ = id;
-  } else if (id == kIdApply && code == kClick) {
+  } else if (id == kIdApply && code == kNotifyClick) {
     WriteRegistryString(L"exit_mode", selected_ == kIdRadioHide ? L"1" : L"2");
     DoOK();
-  } else if (id == kIdClose && code == kClick) {
+  } else if (id == kIdClose && code == kNotifyClick) {
     DoCancel();
   }
   return 0;

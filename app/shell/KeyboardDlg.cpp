@@ -24,6 +24,7 @@
 #include "app/features/keys/ProfileDeviceSources.h"
 #include "app/shell/WaitDlg.h"
 #include "korinui/MControl.h"
+#include "korinui/Notify.h"
 #include "korinui/MImage.h"
 #include "korinui/Manager.h"
 #include "base/TextCodec.h"
@@ -416,24 +417,24 @@ LRESULT KeyboardDlg::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
 }
 
 LRESULT KeyboardDlg::OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) {
-  constexpr UINT kPress = 1, kClick = 2;
+  using korinui::kNotifyClick, korinui::kNotifyPress;
   switch (id) {
     case kIdCloseButton:
-      if (code == kClick) OnCloseButton();
+      if (code == kNotifyClick) OnCloseButton();
       return 0;
     case kIdMinimizeButton:
-      if (code == kClick) OnMinimize();
+      if (code == kNotifyClick) OnMinimize();
       return 0;
     case kIdWebsiteButton:
     case kIdStoreButton:
-      if (code == kClick && links_)
+      if (code == kNotifyClick && links_)
         links_->opener_.OpenAddress(id == kIdWebsiteButton ? software_.website_url : software_.store_url);
       return 0;
     case kIdTabStrip:
-      if (code == kClick) OnTabSelected(static_cast<int>(w));  // the strip sends the index in wParam
+      if (code == kNotifyClick) OnTabSelected(static_cast<int>(w));  // the strip sends the index in wParam
       return 0;
     case kIdDeviceSelector:
-      if (code == kPress) OnDevicePicked();
+      if (code == kNotifyPress) OnDevicePicked();
       return 0;
     default:
       break;

@@ -172,7 +172,7 @@ void CComboBoxWnd::InitUI(CRect client) {
 }
 
 LRESULT CComboBoxWnd::OnMessage(UINT id, UINT code, WPARAM w, LPARAM) {
-  if (id == 1 && code == 2) {
+  if (id == 1 && code == korinui::kNotifyClick) {
     if (combo_) combo_->OnListChoice(static_cast<int>(w));  // closes this window (posted)
     else CloseWindow();
     return 1;

@@ -150,6 +150,6 @@ LRESULT CRowList::OnControlScroll(int, UINT direction, CPoint) {
 }
 
 LRESULT CRowList::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-  if (id == vbar_->GetControlID() && code == 8) edit_->Close();
+  if (id == vbar_->GetControlID() && code == korinui::kNotifyPosition) edit_->Close();
   return parent_ ? parent_->OnBaseMessage(id, code, wParam, lParam) : 0;
 }

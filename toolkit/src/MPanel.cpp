@@ -1,4 +1,5 @@
 #include <korinui/ControlFactory.h>
+#include <korinui/Notify.h>
 #include <korinui/MPanel.h>
 #include <korinui/PaintManager.h>
 
@@ -102,7 +103,7 @@ LRESULT MPanel::OnControlScroll(int, UINT direction, CPoint) {
 }
 
 LRESULT MPanel::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-  if ((id == 1 || id == 2) && code == 8) UpdateControl(1);  // a bar moved: redraw the content
+  if ((id == 1 || id == 2) && code == korinui::kNotifyPosition) UpdateControl(1);  // a bar moved: redraw the content
   return OnMessage(id, code, wParam, lParam);
 }
 

@@ -1,4 +1,5 @@
 #include <korinui/MenuWnd.h>
+#include <korinui/Notify.h>
 #include <korinui/WindowSystem.h>
 
 namespace win = korinui::win;
@@ -115,8 +116,8 @@ void MenuWnd::InitUI(CRect) {
 }
 
 LRESULT MenuWnd::OnMessage(UINT id, UINT code, WPARAM w, LPARAM) {
-  if (code != 2 && code != 7) return 0;
+  if (code != korinui::kNotifyClick && code != korinui::kNotifyCheckByKey) return 0;
   if (owner_) win::PostMessage(owner_, command_, w, static_cast<LPARAM>(id));
-  if (code == 2) CloseWindow();
+  if (code == korinui::kNotifyClick) CloseWindow();
   return 1;
 }
