@@ -20,7 +20,8 @@ void KeyboardProtocol::SetLightMode(DeviceFamily family, int mode, int brightnes
 void KeyboardProtocol::UserLightBegin(int slot) { Send(UserLightBeginFrame(slot)); }
 
 void KeyboardProtocol::UserLightKey(int keyCode, bool lit) {
-  if (keyCode == 0) return;
+  // 0 and FE in this byte mean begin and end: a key with such a code would end the edit.
+  if (keyCode == 0 || keyCode == signature::kUserLightEndByte) return;
   Send(UserLightKeyFrame(keyCode, lit));
 }
 

@@ -27,7 +27,7 @@ class KeyboardProtocol {
   // First family: paced feature report; second family: output report.
   void SetLightMode(DeviceFamily family, int mode, int brightness, int speed, std::optional<int> slot);
   void UserLightBegin(int slot);
-  // Key code 0 sends nothing (byte 5 reserves 0 and 0xFE).
+  // Key codes 0 and 0xFE send nothing (byte 5 reserves them for begin and end).
   void UserLightKey(int keyCode, bool lit);
   void UserLightEnd(int slot);
   // Unpaced; true when the report was sent.

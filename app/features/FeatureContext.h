@@ -29,6 +29,10 @@ class FeatureContext {
   // dropped (its busy dialog still closes).
   virtual void Queue(int taskId, Busy busy) = 0;
 
+  // Whether a queued task has not finished yet (the merge rule of repeated
+  // sends: a pending send reads the newest values when it runs). Any thread.
+  virtual bool TaskPending() const = 0;
+
   // Runs `call` later on the user-interface thread. Any thread; dropped when
   // the window is gone.
   virtual void OnUi(std::function<void()> call) = 0;

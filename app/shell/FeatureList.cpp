@@ -2,6 +2,7 @@
 
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/lighting/LightingFeature.h"
+#include "app/features/lighting/LightingPage.h"
 #include "app/features/settings/FactoryResetFeature.h"
 #include "app/features/update/FirmwareCheckFeature.h"
 #include "platform/DesktopOpener.h"
@@ -25,7 +26,9 @@ struct ProgramFeatures final : FeatureSet {
 std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto set = std::make_unique<ProgramFeatures>();
   set->features.push_back(std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster));
-  set->features.push_back(std::make_unique<LightingFeature>(context));
+  auto lighting = std::make_unique<LightingFeature>(context);
+  set->pages.push_back(std::make_unique<LightingPage>(*lighting));
+  set->features.push_back(std::move(lighting));
   set->features.push_back(std::make_unique<FactoryResetFeature>());
   set->features.push_back(std::make_unique<FirmwareCheckFeature>());
   return set;

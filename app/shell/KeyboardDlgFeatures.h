@@ -21,6 +21,7 @@ struct KeyboardDlg::Context final : FeatureContext {
     else
       dlg_.QueueTask(taskId);
   }
+  bool TaskPending() const override { return !dlg_.IsTaskQueueEmpty(); }
   void OnUi(std::function<void()> call) override { dlg_.RunOnUiThread(std::move(call)); }
   KeyboardProtocol Keyboard() override { return KeyboardProtocol(*dlg_.deviceManager_, dlg_.deviceIndex_); }
   ProfileDatabase& Profiles() override { return ProfileDatabase::Instance(); }

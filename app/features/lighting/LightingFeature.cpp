@@ -1,15 +1,24 @@
 #include "app/features/lighting/LightingFeature.h"
 
 #include <optional>
+#include <string>
 
+#include "app/data/LightFrameDatabase.h"
+#include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/features/lighting/LightModeSeed.h"
 
-void LightingFeature::KeyboardSelected(const KeyboardSnapshot&) { profile_ = kLightingProfile; }
+// ---------------------------------------------------------------- worker
+
+void LightingFeature::KeyboardSelected(const KeyboardSnapshot&) {
+  profile_ = kLightingProfile;
+  editing_ = false;
+}
 
 void LightingFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {
   SeedLightModes(context_.Profiles(), keyboard.features, profile_);
   SendLightMode(keyboard, protocol);
+  context_.OnUi([this] { LoadLightPage(); });
 }
 
 void LightingFeature::RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {
@@ -25,4 +34,217 @@ bool LightingFeature::SendLightMode(const KeyboardSnapshot& keyboard, KeyboardPr
   if (row.config_func & kUserLightAttribute) slot = slot_.load();
   protocol.SetLightMode(keyboard.Family(), row.mode, row.brightness, row.speed, slot);
   return true;
+}
+
+// ---------------------------------------------------------------- page
+
+bool LightingFeature::SecondFamily() const { return context_.Current().Family() == DeviceFamily::Second; }
+
+std::vector<LightModeItem> LightingFeature::ModeItems() {
+  std::vector<LightModeRow> rows;
+  context_.Profiles().ListLightModes(profile_, rows);
+  const bool second = SecondFamily();
+  std::vector<LightModeItem> items;
+  for (const LightModeRow& row : rows) {
+    // The second family has neither per-key nor music lighting.
+    if (second && row.config_func > kSecondFamilyMaxAttribute) continue;
+    items.push_back({GetText(std::stoi(row.name.empty() ? L"0" : row.name, nullptr, 10)), row.mode});
+  }
+  return items;
+}
+
+void LightingFeature::LoadLightPage() {
+  if (!view_) return;
+  SeedLightModes(context_.Profiles(), context_.Current().features, profile_);
+  view_->SetModeList(ModeItems());
+  current_ = context_.Profiles().GetActiveLightMode(profile_);
+  view_->SelectMode(current_);
+  ShowLightMode();
+}
+
+void LightingFeature::RefreshModeList() {
+  if (!view_) return;
+  view_->SetModeList(ModeItems());
+  view_->SelectMode(current_);
+}
+
+bool LightingFeature::ShowLightMode() {
+  if (!view_) return false;
+  ProfileDatabase& db = context_.Profiles();
+  current_ = view_->SelectedMode();
+  LightModeRow row;
+  if (!db.GetLightMode(profile_, current_, row)) return false;
+  const int bits = row.config_func;
+  attributes_ = bits;
+  db.SetActiveLightMode(profile_, current_);
+  view_->SetPreviewMode(LightingView::kPreview);
+
+  const bool brightness = bits & kBrightnessAttribute;
+  view_->ShowBrightness(brightness, brightness ? row.brightness : 0);
+  const bool speed = bits & kSpeedAttribute;
+  view_->ShowSpeed(speed, speed ? row.speed : 0);
+  if (speed) view_->SetPreviewSpeed(row.speed);
+
+  if (bits & kUserLightAttribute) {
+    view_->SetPreviewMode(LightingView::kUserLight);
+    view_->EnableFrameSelect(true);
+    view_->SetAllKeyColours(0);
+    view_->ShowUserLightControls(true);
+    editing_ = false;
+    view_->SetEditCaption(kEditText);
+    view_->LockForEditing(false);
+    view_->EnableKeyboard(false);
+    ShowSlotKeys();
+  } else {
+    view_->EnableFrameSelect(false);
+    view_->ShowUserLightControls(false);
+    view_->EnableKeyboard(true);
+  }
+
+  const bool music = bits & kMusicAttribute;
+  if (music) view_->SetPreviewMode(LightingView::kMusic);
+  view_->ShowMusicControls(music);
+
+  if (!(bits & (kUserLightAttribute | kMusicAttribute))) {
+    std::vector<LightFrameRow> frames;
+    context_.LightFrames().ListLightFrames(current_, frames);
+    std::vector<unsigned char> bytes;
+    bytes.reserve(frames.size());
+    for (const LightFrameRow& f : frames) bytes.push_back(static_cast<unsigned char>(f.rgb_value & 0xFF));
+    view_->SetPreviewFrames(bytes);
+  }
+  UpdateMusicActive();
+  return true;
+}
+
+void LightingFeature::ShowSlotKeys() {
+  std::vector<KeyLightRow> rows;
+  context_.Profiles().ListKeyLights(kSlotLightIdBase + slot_, rows);
+  for (const KeyLightRow& r : rows) view_->SetKeyColour(r.key_code, static_cast<COLORREF>(r.key_rgb));
+}
+
+void LightingFeature::QueueSend() { context_.Queue(task::kSendLighting, Busy::Dialog); }
+
+void LightingFeature::OnLightModeSelected(UINT code) {
+  if (code != 2 || !view_) return;
+  view_->EnableKeyboard(true);
+  if (!ShowLightMode()) return;
+  const int bits = attributes_;
+  if (bits & kUserLightAttribute) {
+    view_->SetPreviewMode(LightingView::kUserLight);
+    view_->EnableKeyboard(false);
+    QueueSend();
+  } else if (bits & kMusicAttribute) {
+    const MusicControls music = view_->ReadMusicControls();
+    SetMusicKind(music.kind);
+    SetMusicSensitivity(music.sensitivity);
+    SetMusicInterval(music.intervalMs);
+    view_->SetPreviewMode(LightingView::kMusic);
+  } else {
+    view_->SetPreviewMode(LightingView::kPreview);
+    QueueSend();
+  }
+}
+
+void LightingFeature::OnBrightnessChanged(int value) {
+  ProfileDatabase& db = context_.Profiles();
+  LightModeRow row;
+  if (!db.GetLightMode(profile_, current_, row)) return;
+  row.brightness = value;
+  db.UpdateLightMode(profile_, current_, row);
+  // A send still waiting reads the row when it runs: fast releases make one send.
+  if (!context_.TaskPending()) QueueSend();
+}
+
+void LightingFeature::OnSpeedChanged(int value) {
+  ProfileDatabase& db = context_.Profiles();
+  LightModeRow row;
+  if (!db.GetLightMode(profile_, current_, row)) return;
+  if (view_) view_->SetPreviewSpeed(value);
+  row.speed = value;
+  db.UpdateLightMode(profile_, current_, row);
+  if (!context_.TaskPending()) QueueSend();
+}
+
+void LightingFeature::OnUserSlotChanged(int slot) {
+  LightModeRow row;
+  if (!context_.Profiles().GetLightMode(profile_, current_, row) || SecondFamily()) return;
+  slot_ = slot;
+  KeyboardProtocol keyboard = context_.Keyboard();
+  keyboard.SetLightMode(DeviceFamily::First, row.mode, row.brightness, row.speed,
+                        (row.config_func & kUserLightAttribute) ? std::optional<int>(slot) : std::nullopt);
+  if (!view_) return;
+  view_->SetAllKeyColours(0);
+  ShowSlotKeys();
+}
+
+void LightingFeature::OnUserLightEditButton() {
+  if (!view_) return;
+  const bool wasEditing = editing_;
+  if (wasEditing) {
+    view_->SetEditCaption(kEditText);
+  } else {
+    // An edit starts from every key off.
+    view_->SetEditCaption(kSaveText);
+    context_.Profiles().DeleteKeyLights(kSlotLightIdBase + slot_);
+    view_->SetAllKeyColours(0);
+  }
+  view_->LockForEditing(!wasEditing);
+  view_->EnableKeyboard(!wasEditing);
+  KeyboardProtocol keyboard = context_.Keyboard();
+  if (wasEditing)
+    keyboard.UserLightEnd(slot_);
+  else
+    keyboard.UserLightBegin(slot_);
+  editing_ = !wasEditing;
+}
+
+void LightingFeature::OnUserLightKey(UINT code, int keyCode) {
+  if (code != 2 || !(attributes_ & kUserLightAttribute) || !view_) return;
+  const int lightId = kSlotLightIdBase + slot_;
+  std::vector<KeyLightRow> rows;
+  for (const KeyColour& key : view_->KeyColours()) {
+    KeyLightRow row;
+    row.profile = profile_;
+    row.light_id = lightId;
+    row.key_code = key.keyCode;
+    row.key_rgb = static_cast<int>(key.colour);
+    rows.push_back(row);
+  }
+  ProfileDatabase& db = context_.Profiles();
+  db.DeleteKeyLights(lightId);
+  db.AddKeyLights(rows);
+  if (keyCode != 0) context_.Keyboard().UserLightKey(keyCode, view_->KeyColourOf(keyCode) != 0);
+}
+
+void LightingFeature::EndUserLightEdit() {
+  if (!editing_) return;
+  editing_ = false;
+  if (view_) {
+    view_->SetEditCaption(kEditText);
+    view_->LockForEditing(false);
+    view_->EnableKeyboard(false);
+  }
+  context_.Keyboard().UserLightEnd(slot_);
+}
+
+// ---------------------------------------------------------------- music
+
+void LightingFeature::SetTabShown(bool shown) {
+  tabShown_ = shown;
+  UpdateMusicActive();
+}
+
+void LightingFeature::UpdateMusicActive() {
+  const bool active = tabShown_ && (attributes_ & kMusicAttribute);
+  if (musicActive_.exchange(active) != active && musicListener_) musicListener_(active);
+}
+
+LightingFeature::MusicState LightingFeature::Music() const {
+  MusicState state;
+  state.active = musicActive_;
+  state.kind = musicKind_;
+  state.sensitivity = sensitivity_;
+  state.intervalMs = intervalMs_;
+  return state;
 }

@@ -31,6 +31,7 @@ class TestFeatureContext final : public FeatureContext {
     return k;
   }
   void Queue(int taskId, Busy busy) override { queued.push_back({taskId, busy}); }
+  bool TaskPending() const override { return pending; }
   void OnUi(std::function<void()> call) override { call(); }
   KeyboardProtocol Keyboard() override { return KeyboardProtocol(rig.manager, Current().deviceIndex); }
   ProfileDatabase& Profiles() override { return db; }
@@ -57,6 +58,7 @@ class TestFeatureContext final : public FeatureContext {
   LightFrameDatabase frames;
   bool opened = false;
   std::vector<Queued> queued;
+  bool pending = false;
 };
 
 // The first bytes of a report, then zeros to 64.
