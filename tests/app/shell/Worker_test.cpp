@@ -13,6 +13,7 @@
 #include "app/shell/TaskQueue.h"
 #include "app/shell/WaitDlg.h"
 #include "ControllerFixture.h"
+#include "SimLog.h"
 
 using namespace controllertest;
 namespace win = korinui::win;
@@ -66,34 +67,6 @@ TEST(TaskQueue, FifoWithPeekLeavingTheFront) {
   EXPECT_EQ(q.Peek(), (QueuedTask{7, 3}));
   q.PopFront();
   EXPECT_TRUE(q.Empty());
-}
-
-std::vector<std::string> LogLines(const std::string& path, const std::string& kind) {
-  std::ifstream in(path);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream s(line);
-    std::string ms, k;
-    s >> ms >> k;
-    if (k != kind) continue;
-    std::string rest;
-    std::getline(s, rest);
-    out.push_back(rest.substr(rest.empty() ? 0 : 1));
-  }
-  return out;
-}
-
-std::string Bytes(std::initializer_list<int> head, size_t total) {
-  std::string out;
-  static const char kHex[] = "0123456789ABCDEF";
-  size_t n = 0;
-  for (int b : head) {
-    if (n++) out += ' ';
-    out += kHex[(b >> 4) & 0xF];
-    out += kHex[b & 0xF];
-  }
-  for (; n < total; ++n) out += " 00";
-  return out;
 }
 
 TEST_F(ControllerTest, StartWithNoKeyboardStaysDisconnectedAndSendsNothing) {
