@@ -12,6 +12,8 @@
 //                      keyboard's command interface.
 //   KeyAction          user-interface thread: the keyboard's input report
 //                      asked for computer-side action `actionId`.
+//   WindowClosing      user-interface thread, once, when the main window
+//                      closes: end the threads of your own.
 // State a feature shares between these threads is its own to guard.
 #pragma once
 
@@ -28,4 +30,5 @@ class Feature {
   virtual void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {}
   virtual void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {}
   virtual void KeyAction(int actionId) {}
+  virtual void WindowClosing() {}
 };

@@ -3,6 +3,7 @@
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/lighting/LightingFeature.h"
 #include "app/features/lighting/LightingPage.h"
+#include "app/features/music/MusicLighting.h"
 #include "app/features/settings/FactoryResetFeature.h"
 #include "app/features/update/FirmwareCheckFeature.h"
 #include "platform/DesktopOpener.h"
@@ -28,7 +29,9 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   set->features.push_back(std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
+  auto music = std::make_unique<MusicLighting>(context, *lighting);
   set->features.push_back(std::move(lighting));
+  set->features.push_back(std::move(music));
   set->features.push_back(std::make_unique<FactoryResetFeature>());
   set->features.push_back(std::make_unique<FirmwareCheckFeature>());
   return set;

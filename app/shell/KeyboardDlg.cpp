@@ -13,6 +13,7 @@
 #include "app/device/DevicePresence.h"
 #include "app/device/InputReader.h"
 #include "app/device/KeyboardProtocol.h"
+#include "app/features/Feature.h"
 #include "app/shell/FeatureList.h"
 #include "app/shell/KeyboardDlgFeatures.h"
 #include "app/data/AppFolders.h"
@@ -337,6 +338,7 @@ void KeyboardDlg::EndProcess(int code) {
 void KeyboardDlg::Close() {
   if (closed_) return;
   closed_ = true;
+  for (Feature* feature : FeatureList()) feature->WindowClosing();
   StopThread(kWorkerStopMs);
   for (auto& reader : readers_) reader->Stop();
   readers_.clear();

@@ -230,6 +230,12 @@ void LightingFeature::EndUserLightEdit() {
 
 // ---------------------------------------------------------------- music
 
+void LightingFeature::SetMusicInterval(int ms) {
+  if (ms == 0 || ms == intervalMs_) return;
+  intervalMs_ = ms;
+  if (musicActive_ && musicListener_) musicListener_(true);
+}
+
 void LightingFeature::SetTabShown(bool shown) {
   tabShown_ = shown;
   UpdateMusicActive();

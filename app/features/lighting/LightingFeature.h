@@ -74,9 +74,8 @@ class LightingFeature final : public Feature {
   // Music controls changed (kind, sensitivity progress, interval; 0 keeps it).
   void SetMusicKind(int kind) { musicKind_ = kind; }
   void SetMusicSensitivity(int progress) { sensitivity_ = static_cast<float>(progress) / 50.0f; }
-  void SetMusicInterval(int ms) {
-    if (ms != 0) intervalMs_ = ms;
-  }
+  // A running music stream restarts with the new interval.
+  void SetMusicInterval(int ms);
 
   // ---- state ----
   int LightingProfile() const { return profile_; }

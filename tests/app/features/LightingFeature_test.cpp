@@ -97,7 +97,9 @@ TEST_F(LightingFeatureTest, ChoosingEachModeStoresItAndSendsItsBytes) {
     EXPECT_EQ(ctx_.db.GetActiveLightMode(1), c.mode);
     EXPECT_EQ(view_.displayMode, c.display);
     ASSERT_EQ(ctx_.queued.size(), c.queued ? 1u : 0u);
-    if (c.queued) EXPECT_EQ(ctx_.queued[0].busy, Busy::Dialog);
+    if (c.queued) {
+      EXPECT_EQ(ctx_.queued[0].busy, Busy::Dialog);
+    }
     RunQueued();
     EXPECT_EQ(ctx_.Sent(), c.queued ? std::vector<Frame>{c.sent} : std::vector<Frame>{});
   }
