@@ -12,6 +12,9 @@
 //                      keyboard's command interface.
 //   KeyAction          user-interface thread: the keyboard's input report
 //                      asked for computer-side action `actionId`.
+//   KeyboardRestored   user-interface thread: the current keyboard may have
+//                      lost its state (the computer woke from sleep, or the
+//                      keyboard was plugged back in) and should get it again.
 //   WindowClosing      user-interface thread, once, when the main window
 //                      closes: end the threads of your own.
 // State a feature shares between these threads is its own to guard.
@@ -30,5 +33,6 @@ class Feature {
   virtual void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {}
   virtual void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {}
   virtual void KeyAction(int actionId) {}
+  virtual void KeyboardRestored(const KeyboardSnapshot& keyboard) {}
   virtual void WindowClosing() {}
 };

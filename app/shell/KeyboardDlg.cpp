@@ -33,6 +33,7 @@
 #include "platform/DesktopOpener.h"
 #include "platform/HidHotplugMonitor.h"
 #include "platform/HidapiAccess.h"
+#include "platform/SleepWatch.h"
 #include "platform/TrayIcon.h"
 
 namespace win = korinui::win;
@@ -79,6 +80,7 @@ KeyboardDlg::KeyboardDlg(KeyboardDevices devices) : devices_(std::move(devices))
 }
 
 KeyboardDlg::~KeyboardDlg() {
+  sleepWatch_.reset();
   // The worker must not outlive the members it uses.
   JoinThread();
   for (auto& reader : readers_) reader->Stop();
@@ -108,6 +110,8 @@ void KeyboardDlg::InitWindow() {
   links_ = std::make_unique<Links>(*this);
   links_->hwnd_ = GetSafeHwnd();
   AddTrayIcon();
+  // Keyboards forget their lighting over a suspend: it is sent again on waking.
+  sleepWatch_ = platform::SleepWatch::Create([this] { RunOnUiThread([this] { RestoreKeyboardState(); }); });
   SetIcon(GetProgramFolder() + L"Keystrel.png");
 
   LoadConfig(GetProgramFolder(), models_, software_, links_.get(), FrameDeviceSelector(), FrameTextTargets(),
@@ -338,6 +342,7 @@ void KeyboardDlg::EndProcess(int code) {
 void KeyboardDlg::Close() {
   if (closed_) return;
   closed_ = true;
+  sleepWatch_.reset();
   for (Feature* feature : FeatureList()) feature->WindowClosing();
   StopThread(kWorkerStopMs);
   for (auto& reader : readers_) reader->Stop();

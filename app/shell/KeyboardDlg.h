@@ -52,6 +52,7 @@ namespace platform {
 class HidAccess;
 class HidPresenceSource;
 class TrayIcon;
+class SleepWatch;
 }  // namespace platform
 
 // Where the controller's keyboards come from: the real HID stack by default,
@@ -200,6 +201,9 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void AnnounceKeyboard(const KeyboardSnapshot& keyboard);
   // Worker: task 5 for every feature, other ids for the feature that owns them.
   void RunFeatureTask(int id);
+  // The current keyboard may have lost its state (resume, replug): every
+  // feature may send it again. UI thread.
+  void RestoreKeyboardState();
 
   void InitWindow();
   void AddTrayIcon();
@@ -245,6 +249,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   std::vector<std::unique_ptr<InputReader>> readers_;
 
   std::unique_ptr<platform::TrayIcon> tray_;
+  std::unique_ptr<platform::SleepWatch> sleepWatch_;
   bool trayAdded_ = false;
   bool closed_ = false;
 };

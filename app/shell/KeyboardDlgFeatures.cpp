@@ -69,3 +69,9 @@ void KeyboardDlg::RunFeatureTask(int id) {
   }
   if (const auto it = taskOwners_.find(id); it != taskOwners_.end()) it->second->RunTask(id, keyboard, protocol);
 }
+
+void KeyboardDlg::RestoreKeyboardState() {
+  if (closed_ || currentDeviceType_ == 0) return;
+  const KeyboardSnapshot keyboard = CurrentKeyboard();
+  for (Feature* feature : FeatureList()) feature->KeyboardRestored(keyboard);
+}

@@ -42,7 +42,13 @@ void KeyboardDlg::RefreshConnectionView() {
         currentDeviceType_ = 0;
         frame_.ShowDeviceView();
       }
+      const int typeBefore = currentDeviceType_;
       SelectDevice(-1);
+      // The shown keyboard came back without a new selection (plugged back in):
+      // it has forgotten its state, which task 5 would otherwise have sent.
+      if (event == PresenceEventKind::Arrival && typeBefore != 0 && currentDeviceType_ == typeBefore &&
+          presence->LastPresenceType() == typeBefore)
+        RestoreKeyboardState();
       // Nothing selectable (no connected entry in the selector): the device
       // page stays, rather than pages of no keyboard.
       const int type = currentDeviceType_;

@@ -21,6 +21,10 @@ void LightingFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardP
   context_.OnUi([this] { LoadLightPage(); });
 }
 
+void LightingFeature::KeyboardRestored(const KeyboardSnapshot& keyboard) {
+  if (keyboard.Selected()) context_.Queue(task::kSendLighting, Busy::No);
+}
+
 void LightingFeature::RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {
   if (taskId == task::kSendLighting) SendLightMode(keyboard, protocol);
 }

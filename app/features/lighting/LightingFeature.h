@@ -42,6 +42,9 @@ class LightingFeature final : public Feature {
   // Worker: seeds the rows on a keyboard's first load, sends the active mode,
   // then reloads the page on the user-interface thread.
   void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
+  // The active mode (with its slot) goes out again through the worker, without
+  // a busy dialog: nothing on screen changes.
+  void KeyboardRestored(const KeyboardSnapshot& keyboard) override;
   // Task 7: the active mode is sent.
   void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
   // Reads the active mode's row and sends SetLightMode (with the user-light
