@@ -88,3 +88,10 @@ void SimulatedHidBus::Raise(platform::HidPresenceEvent event, const std::wstring
   std::lock_guard lock(callbackMutex_);
   if (callback_) callback_(event, name);
 }
+
+std::shared_ptr<SimulatedKeyboard> SimulatedHidBus::Find(uint16_t vid, uint16_t pid) {
+  std::lock_guard lock(mutex_);
+  for (const auto& keyboard : keyboards_)
+    if (keyboard->Spec().vendorId == vid && keyboard->Spec().productId == pid) return keyboard;
+  return nullptr;
+}

@@ -26,6 +26,8 @@ class SimulatedHidBus final : public platform::HidAccess, public platform::HidPr
   // the calling thread before these return.
   void Unplug(SimulatedKeyboard& keyboard);
   void Plug(SimulatedKeyboard& keyboard);
+  // The keyboard attached with these ids; null when none.
+  std::shared_ptr<SimulatedKeyboard> Find(uint16_t vid, uint16_t pid);
 
   std::vector<platform::HidCollectionInfo> Enumerate() override;
   std::unique_ptr<platform::HidDevice> Open(const std::string& path) override;

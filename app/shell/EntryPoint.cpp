@@ -6,6 +6,7 @@
 
 #include "app/data/ConfigReader.h"
 #include "app/device/DeviceSimulation.h"
+#include "app/device/SimulationControl.h"
 #include "app/data/AppFolders.h"
 #include "app/data/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
@@ -65,6 +66,10 @@ int RunEntryPoint(const EntryOptions& options) {
     devices.access = bus;
     devices.presence = bus;
   }
+  // A test script may plug and unplug the simulated keyboards through a pipe.
+  std::unique_ptr<platform::FifoLines> simulationControl;
+  if (const char* control = std::getenv("KEYSTREL_SIM_CONTROL"); bus && control && *control)
+    simulationControl = StartSimulationControl(*bus, control);
 
   {
     KeyboardDlg dlg(devices);
