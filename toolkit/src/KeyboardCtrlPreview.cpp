@@ -5,7 +5,14 @@
 // takes the key lock).
 #include <korinui/KeyboardCtrl.h>
 
+#include <algorithm>
+
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+namespace {
+// How far a key's outline reaches past its rectangle.
+constexpr int kOutlineMargin = 3;
+}  // namespace
 
 void KeyboardCtrl::SetLightModeData(const unsigned char* data, int length) {
   {
@@ -57,15 +64,27 @@ LRESULT KeyboardCtrl::OnControlTimer() {
   ticked_ = 1;
   if (mode_ != kModePreview) return 0;
   bool advanced = false;
+  CRect dirty;
   {
     Guard guard(keysLock_);
     if (frameCount_ > 0 && ++tickCounter_ >= ticksPerFrame_) {
+      const int before = currentFrame_;
       currentFrame_ = (currentFrame_ + 1) % frameCount_;
       tickCounter_ = 0;
       advanced = true;
+      // Only the keys whose brightness changed are drawn again, with their outline.
+      const int count = std::min(previewStride_, static_cast<int>(keys_.size()));
+      for (int i = 0; i < count; ++i) {
+        const size_t from = static_cast<size_t>(before) * previewStride_ + i;
+        const size_t to = static_cast<size_t>(currentFrame_) * previewStride_ + i;
+        if (from >= preview_.size() || to >= preview_.size() || preview_[from] == preview_[to]) continue;
+        CRect key = ScreenRect(*keys_[static_cast<size_t>(i)]);
+        key.InflateRect(kOutlineMargin, kOutlineMargin);
+        dirty.UnionRect(dirty, key);
+      }
     }
   }
-  if (advanced) Repaint();
+  if (!dirty.IsRectEmpty()) UpdateControl(dirty, 0, 1);
   return advanced;
 }
 

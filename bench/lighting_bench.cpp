@@ -1,0 +1,152 @@
+// The lighting tab on a simulated first-family keyboard in the real window:
+//   BM_SliderReleaseToSend  brightness slider released -> SetLightMode received by
+//                           the keyboard, over 50 releases (median_ms, max_ms)
+//   BM_PreviewAnimating     CPU of the whole program and pictures per second while
+//                           the Wave preview animates, window visible
+//   BM_HiddenMusicIdle      CPU, wake-ups and audio threads with a music mode
+//                           chosen, the lighting tab left and the window hidden
+// KEYSTREL_BENCH_SECONDS sets the measured stretches (default 10). Needs a display.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "BenchProcess.h"
+#include "app/data/AppFolders.h"
+#include "app/data/AppIdentity.h"
+#include "app/data/ProfileDatabase.h"
+#include "app/device/DeviceManager.h"
+#include "app/device/SimulatedHidBus.h"
+#include "app/features/lighting/LightingPage.h"
+#include "app/shell/EntryPoint.h"
+#include "app/shell/KeyboardDlg.h"
+#include "korinui/DListBox.h"
+#include "korinui/MSlider.h"
+#include "korinui/MTabCtrl.h"
+#include "korinui/WindowSystem.h"
+
+namespace {
+
+namespace win = korinui::win;
+using Clock = std::chrono::steady_clock;
+
+int Seconds() { return std::getenv("KEYSTREL_BENCH_SECONDS") ? std::atoi(std::getenv("KEYSTREL_BENCH_SECONDS")) : 10; }
+
+// The main window on one simulated ORVA 100, its lighting tab shown.
+struct LightingRig {
+  LightingRig() {
+    const auto home = std::filesystem::temp_directory_path() / ("keystrel-lighting-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    CreateDirectoryTree(GetAppDataFolder() + L"db");
+    StartWindowSystem();
+    keyboard = bus->Attach({0x24AE, 0x4076, DeviceFamily::First});
+    dlg = std::make_unique<KeyboardDlg>(KeyboardDevices{&manager, bus, bus});
+    dlg->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720));
+    dlg->ShowWindow(SW_SHOW);
+    Settle();
+    dlg->frame_.Tabs()->SetSelectItem(3);
+    Settle();
+    list = dynamic_cast<DListBox*>(dlg->GetControl(LightingPage::kModeList));
+  }
+  ~LightingRig() {
+    dlg->Close();
+    dlg.reset();
+    ProfileDatabase::Instance().CloseDatabase();
+  }
+  void Settle() {
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (!dlg->IsTaskQueueEmpty() && Clock::now() < end) win::PumpFor(5);
+    win::PumpFor(200);
+  }
+  void Choose(int mode) {
+    list->SetCurSel(list->FindItemData(mode));
+    dlg->OnMessage(LightingPage::kModeList, 2, 0, 0);
+    Settle();
+  }
+
+  std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
+  DeviceManager manager{bus};
+  std::shared_ptr<SimulatedKeyboard> keyboard;
+  std::unique_ptr<KeyboardDlg> dlg;
+  DListBox* list = nullptr;
+};
+
+void BM_SliderReleaseToSend(benchmark::State& state) {
+  for (auto _ : state) {
+    LightingRig rig;
+    rig.Choose(3);
+    auto* slider = dynamic_cast<MSlider*>(rig.dlg->GetControl(LightingPage::kBrightness));
+    std::vector<double> ms;
+    for (int i = 0; i < 50; ++i) {
+      slider->SetProgress(i % 5);
+      rig.keyboard->ClearReports();
+      const auto released = Clock::now();
+      rig.dlg->OnMessage(LightingPage::kBrightness, 2, 0, 0);  // returns when its busy dialog closes
+      rig.Settle();
+      for (const auto& report : rig.keyboard->Reports())
+        if (report.bytes.size() > 2 && report.bytes[1] == 0xFF && report.bytes[2] == 0xFF)
+          ms.push_back(std::chrono::duration<double, std::milli>(report.at - released).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["sends"] = static_cast<double>(ms.size());
+    state.counters["median_ms"] = ms.empty() ? 0 : ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.empty() ? 0 : ms.back();
+  }
+}
+BENCHMARK(BM_SliderReleaseToSend)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewAnimating(benchmark::State& state) {
+  for (auto _ : state) {
+    LightingRig rig;
+    rig.Choose(3);  // Wave, with its recorded frames
+    const auto paints0 = rig.dlg->GetPaintManager().PaintCount();
+    const auto switches0 = ContextSwitches();
+    const double cpu0 = CpuSeconds();
+    const auto start = Clock::now();
+    win::PumpFor(Seconds() * 1000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
+    state.counters["pictures_per_s"] =
+        static_cast<double>(rig.dlg->GetPaintManager().PaintCount() - paints0) / seconds;
+    state.counters["wakeups_per_s"] =
+        static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
+  }
+}
+BENCHMARK(BM_PreviewAnimating)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Threads of the sound library's main loop (named "threaded-ml").
+int AudioThreads() {
+  int n = 0;
+  for (const auto& [thread, count] : ContextSwitches())
+    if (thread.find("threaded-ml") != std::string::npos) ++n;
+  return n;
+}
+
+void BM_HiddenMusicIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    LightingRig rig;
+    rig.Choose(10);                           // music: recording while the tab shows
+    const int whileShown = AudioThreads();
+    rig.dlg->frame_.Tabs()->SetSelectItem(1);  // the key tab: no more levels, no stream
+    rig.Settle();
+    rig.dlg->ShowWindow(SW_HIDE);
+    win::PumpFor(500);
+    const auto switches0 = ContextSwitches();
+    const double cpu0 = CpuSeconds();
+    const auto start = Clock::now();
+    win::PumpFor(Seconds() * 1000);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
+    state.counters["wakeups_per_s"] =
+        static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
+    state.counters["audio_threads_shown"] = whileShown;
+    state.counters["audio_threads_hidden"] = AudioThreads();
+  }
+}
+BENCHMARK(BM_HiddenMusicIdle)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
