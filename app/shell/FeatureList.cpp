@@ -13,10 +13,11 @@ namespace {
 
 // The desktop services the key actions use live as long as the features.
 struct ProgramFeatures final : FeatureSet {
-  // The features go before the services they refer to.
+  // The features go before the services they refer to, and in the reverse of
+  // their making: a later one may hold an earlier one (music holds lighting).
   ~ProgramFeatures() override {
-    pages.clear();
-    features.clear();
+    while (!pages.empty()) pages.pop_back();
+    while (!features.empty()) features.pop_back();
   }
   platform::GioDesktopOpener opener;
   platform::X11TextPaster paster;

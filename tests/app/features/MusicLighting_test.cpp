@@ -196,6 +196,8 @@ class PrivateServer {
     if (pid_ == 0) {
       setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
       setenv("PULSE_RUNTIME_PATH", dir_.c_str(), 1);
+      // Off the session bus, where the shared server already holds its name.
+      setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + dir_ + "/no-bus").c_str(), 1);
       const std::string socket = "module-native-protocol-unix socket=" + dir_ + "/native";
       execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--system=false",
              "--use-pid-file=no", "--disable-shm", "--load=module-null-sink sink_name=private", ("--load=" + socket).c_str(),
