@@ -20,7 +20,7 @@
 
 #include "app/features/FeatureTab.h"
 #include "app/features/KeyboardSnapshot.h"
-#include "korinui/Types.h"
+#include "korinui/WinDefs.h"
 
 class MTabLayout;
 
@@ -35,6 +35,10 @@ class PageHost {
   // One of the main window's own messages (0x0676 recorder, 0x0721 and 0x0723
   // menus) goes to `handler` before the toolkit's handling.
   virtual void OnWindowMessage(UINT msg, MessageHandler handler) = 0;
+  // The main window (owner of a page's pop-ups).
+  virtual HWND Window() const = 0;
+  // The program's message box over the main window (texts by id, one OK button).
+  virtual void ShowMessage(int titleText, int messageText) = 0;
 };
 
 class FeaturePage {

@@ -1,6 +1,7 @@
 #include "app/shell/FeatureList.h"
 
 #include "app/features/keys/KeyAssignmentFeature.h"
+#include "app/features/keys/KeyPage.h"
 #include "app/features/lighting/LightingFeature.h"
 #include "app/features/lighting/LightingPage.h"
 #include "app/features/music/MusicLighting.h"
@@ -27,7 +28,9 @@ struct ProgramFeatures final : FeatureSet {
 
 std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto set = std::make_unique<ProgramFeatures>();
-  set->features.push_back(std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster));
+  auto keys = std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster);
+  set->pages.push_back(std::make_unique<KeyPage>(*keys));
+  set->features.push_back(std::move(keys));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
   auto music = std::make_unique<MusicLighting>(context, *lighting);

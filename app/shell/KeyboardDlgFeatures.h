@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/data/LightFrameDatabase.h"
+#include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DeviceManager.h"
 #include "app/features/FeatureContext.h"
@@ -35,6 +36,10 @@ struct KeyboardDlg::Host final : PageHost {
   void OnControl(UINT id, ControlHandler handler) override { dlg_.SetControlHandler(id, std::move(handler)); }
   void OnWindowMessage(UINT msg, MessageHandler handler) override {
     dlg_.SetWindowMessageHandler(msg, std::move(handler));
+  }
+  HWND Window() const override { return dlg_.GetSafeHwnd(); }
+  void ShowMessage(int titleText, int messageText) override {
+    dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, 0);
   }
 
   KeyboardDlg& dlg_;

@@ -1,9 +1,12 @@
-// The key feature's logic so far: the current key profile and Fn layer, the
-// upload of a layer's assignments (task 6) and the computer-side actions the
-// keyboard asks for (which may switch the key profile).
+// The key tab's logic: the current key profile and Fn layer, what the on-screen
+// keyboard shows of the profile's assignments, the selected key, assigning a
+// picker function or the default, the upload of a layer's assignments (task 6)
+// and the computer-side actions the keyboard asks for (which may switch the
+// key profile).
 //
-// Threads: KeyboardSelected, KeyAction and the listener on the user-interface
-// thread; RunTask on the worker. Profile and layer are atomics.
+// Threads: the page operations, KeyboardSelected, KeyAction and the listener on
+// the user-interface thread; KeyboardLoaded and RunTask on the worker. Profile
+// and layer are atomics.
 #pragma once
 
 #include <atomic>
@@ -13,20 +16,47 @@
 #include "app/features/Feature.h"
 #include "app/features/FeatureContext.h"
 #include "app/features/FeatureTasks.h"
+#include "app/features/keys/KeyAssignmentView.h"
 #include "app/features/keys/ProfileDeviceSources.h"
+#include "app/data/ProfileRecords.h"
 
 class KeyAssignmentFeature final : public Feature {
  public:
   // opener and paster carry out the stored actions; they must outlive this.
   KeyAssignmentFeature(FeatureContext& context, platform::DesktopOpener& opener, platform::TextPaster& paster);
 
+  // Key code of "no assignable key" (the keyboard control's value for such a key).
+  static constexpr int kNoKey = 255;
+  // Table sizes of the keyboard: remapped keys, and macro or shortcut keys.
+  static constexpr int kTableSize = 12;
+  // Picker codes from this one up are stored with kind 12.
+  static constexpr int kHighPickerCode = 500;
+  // Key menu items.
+  static constexpr int kMenuDefault = 606, kMenuMacro = 608, kMenuShortcut = 609;
+
   std::vector<int> Tasks() const override { return {task::kUploadKeys}; }
+  // First family: the page shows the current profile's assignments.
+  void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
   // The Fn layer goes back to 0 (the key profile stays).
   void KeyboardSelected(const KeyboardSnapshot& keyboard) override;
   // Task 6: macro table, 50 ms, key map of the current profile and layer.
   void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
   // Runs the stored action of `actionId` (kinds 8 to 11).
   void KeyAction(int actionId) override;
+
+  // ---- page (user-interface thread) ----
+  void SetView(KeyAssignmentView* view) { view_ = view; }
+  // Shows the profile's assignments on the on-screen keyboard.
+  void RefreshKeyPage(int profile);
+  // A click (code 2) or right click (code 5, which opens the key menu) on the keyboard.
+  void SelectKey(UINT code);
+  // The picker was clicked: its item becomes the selected key's function.
+  void OnPickerClicked();
+  // Stores (or, for kind 0, removes) the selected key's assignment, shows it
+  // and queues the upload with the busy dialog.
+  void AssignKey(KeyAssignmentRow row);
+  void OnKeyMenuItem(int item);
+  int SelectedKey() const { return selectedKey_; }
 
   int KeyProfile() const { return keyProfile_; }
   int FnLayer() const { return fnLayer_; }
@@ -38,8 +68,12 @@ class KeyAssignmentFeature final : public Feature {
 
  private:
   void SwitchKeyProfile(int profile);
+  void ShowAssignment(const KeyAssignmentRow& row);
+  int CountKinds(int a, int b);
 
   FeatureContext& context_;
+  KeyAssignmentView* view_ = nullptr;
+  int selectedKey_ = 0;
   ProfileKeyActionSource actions_;
   KeyActionRunner runner_;
   std::function<void(int)> switched_;
