@@ -1,0 +1,74 @@
+// The key tab in the real window on a simulated keyboard: a key clicked on the
+// on-screen keyboard, a function clicked in the picker, and the key-map upload
+// the keyboard receives; the key menu's default item through the window.
+#include <gtest/gtest.h>
+
+#include "ControllerFixture.h"
+#include "SimLog.h"
+#include "app/features/keys/KeyAssignmentFeature.h"
+#include "app/features/keys/KeyPage.h"
+#include "korinui/KeyFuncControl.h"
+#include "korinui/KeyboardCtrl.h"
+
+using namespace controllertest;
+namespace win = korinui::win;
+
+namespace {
+
+class KeyTab : public ControllerTest {
+ protected:
+  void SetUp() override {
+    bus_->Attach({0x24AE, 0x4076, DeviceFamily::First});
+    OpenWindow();
+    keyboard_ = dynamic_cast<KeyboardCtrl*>(dlg_->GetControl(KeyPage::kKeyboard));
+    picker_ = dynamic_cast<KeyFuncControl*>(dlg_->GetControl(KeyPage::kPicker));
+    ASSERT_NE(keyboard_, nullptr);
+    ASSERT_NE(picker_, nullptr);
+    ASSERT_EQ(dlg_->frame_.SelectedTab(), frame_tab::kKeys);
+  }
+  void ClickAt(CRect r) {
+    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
+    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, true);
+    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, false);
+  }
+  // The picker item named `name`.
+  int PickerIndex(const std::wstring& name) {
+    for (int i = 0; i < picker_->GetItemCount(); ++i)
+      if (picker_->GetItem(i).desc == name) return i;
+    return -1;
+  }
+
+  KeyboardCtrl* keyboard_ = nullptr;
+  KeyFuncControl* picker_ = nullptr;
+};
+
+TEST_F(KeyTab, AKeyGivenAPickerFunctionIsUploadedInTheKeyMap) {
+  ClickAt(keyboard_->GetKeyScreenRect(30));
+  win::PumpFor(100);
+  const int key = static_cast<int>(keyboard_->GetCurrentKeyValue());
+  ASSERT_NE(key, 0);
+  const int item = PickerIndex(L"B");
+  ASSERT_GE(item, 0);
+  const size_t before = LogLines(LogPath(), "feature").size();
+  ClickAt(picker_->GetItemRect(item));
+  ASSERT_TRUE(PumpUntil([&] { return LogLines(LogPath(), "feature").size() >= before + 21; }));
+  Settle();
+  const auto lines = LogLines(LogPath(), "feature");
+  ASSERT_EQ(lines.size(), before + 21);  // macro table (18) and key map (3)
+  // Key-map data: the key in payload byte 0, B (usage 5) in byte 12.
+  EXPECT_EQ(lines[before + 19].substr(0, 8), Bytes({0x07, 0x99, key}, 3));
+  EXPECT_EQ(lines[before + 19].substr(3 * 18, 2), "05");
+  EXPECT_TRUE(keyboard_->GetKeyCheck(static_cast<DWORD>(key)));
+
+  // The key menu's default takes the function away again (the menu's message).
+  const size_t again = LogLines(LogPath(), "feature").size();
+  dlg_->SendMessageW(KeyPage::kKeyMenuMessage, 0, KeyAssignmentFeature::kMenuDefault);
+  Settle();
+  EXPECT_FALSE(keyboard_->GetKeyCheck(static_cast<DWORD>(key)));
+  const auto after = LogLines(LogPath(), "feature");
+  ASSERT_EQ(after.size(), again + 21);
+  EXPECT_EQ(after[again + 19].substr(0, 8), "07 99 00");
+}
+
+}  // namespace
