@@ -39,6 +39,8 @@ class PageHost {
   virtual HWND Window() const = 0;
   // The program's message box over the main window (texts by id, one OK button).
   virtual void ShowMessage(int titleText, int messageText) = 0;
+  // The same with two buttons; true when the first (confirming) one was chosen.
+  virtual bool Confirm(int titleText, int messageText) = 0;
 };
 
 class FeaturePage {

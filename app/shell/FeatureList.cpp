@@ -3,6 +3,8 @@
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/keys/KeyPage.h"
 #include "app/features/lighting/LightingFeature.h"
+#include "app/features/profiles/ProfileListFeature.h"
+#include "app/features/profiles/ProfileListPanel.h"
 #include "app/features/lighting/LightingPage.h"
 #include "app/features/music/MusicLighting.h"
 #include "app/features/settings/FactoryResetFeature.h"
@@ -30,7 +32,10 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto set = std::make_unique<ProgramFeatures>();
   auto keys = std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster);
   set->pages.push_back(std::make_unique<KeyPage>(*keys));
+  auto profiles = std::make_unique<ProfileListFeature>(context, *keys);
+  set->pages.push_back(std::make_unique<ProfileListPanel>(*profiles, KeyPage::kKeyboard));
   set->features.push_back(std::move(keys));
+  set->features.push_back(std::move(profiles));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
   auto music = std::make_unique<MusicLighting>(context, *lighting);

@@ -7,6 +7,8 @@
 #include "SimLog.h"
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/keys/KeyPage.h"
+#include "app/features/profiles/ProfileListPanel.h"
+#include "korinui/DListBox.h"
 #include "korinui/KeyFuncControl.h"
 #include "korinui/KeyboardCtrl.h"
 
@@ -69,6 +71,31 @@ TEST_F(KeyTab, AKeyGivenAPickerFunctionIsUploadedInTheKeyMap) {
   const auto after = LogLines(LogPath(), "feature");
   ASSERT_EQ(after.size(), again + 21);
   EXPECT_EQ(after[again + 19].substr(0, 8), "07 99 00");
+}
+
+TEST_F(KeyTab, PickingAnotherProfileInTheListMakesItActiveAndUploadsIt) {
+  auto* list = dynamic_cast<DListBox*>(dlg_->GetControl(ProfileListPanel::kList));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 3);
+  EXPECT_EQ(list->GetItemText(0), L"Profile 1");
+  auto& db = ProfileDatabase::Instance();
+  const int second = static_cast<int>(list->GetItemData(1));
+  ASSERT_GT(db.SaveKeyAssignment([&] {
+    KeyAssignmentRow row;
+    row.profile = second;
+    row.key_code = 0x04;
+    row.macro_type = 2;
+    row.macro_value = 0x05;
+    return row;
+  }()), 0);
+  const size_t before = LogLines(LogPath(), "feature").size();
+  ClickAt(list->GetItemRect(1));
+  ASSERT_TRUE(PumpUntil([&] { return LogLines(LogPath(), "feature").size() >= before + 21; }));
+  Settle();
+  EXPECT_EQ(db.GetActiveProfile(), second);
+  EXPECT_TRUE(keyboard_->GetKeyCheck(0x04));
+  const auto lines = LogLines(LogPath(), "feature");
+  EXPECT_EQ(lines[before + 19].substr(0, 8), "07 99 04");
 }
 
 }  // namespace

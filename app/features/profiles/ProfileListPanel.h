@@ -1,0 +1,46 @@
+// The key profile list on the key tab: its buttons (add 56, delete 57, rename
+// 58, reset 59) and the list (63), wired to the profile-list feature; placed
+// beside the key page's keyboard. User-interface thread only.
+#pragma once
+
+#include "app/features/FeaturePage.h"
+#include "app/features/profiles/ProfileListFeature.h"
+#include "app/features/profiles/ProfileListView.h"
+
+class DListBox;
+class MButton;
+class MControl;
+
+class ProfileListPanel final : public FeaturePage, public ProfileListView {
+ public:
+  static constexpr UINT kAdd = 56, kDelete = 57, kRename = 58, kReset = 59, kList = 63;
+
+  // `keyboardId`: the key page's on-screen keyboard, enabled and disabled from here.
+  ProfileListPanel(ProfileListFeature& feature, UINT keyboardId);
+  ~ProfileListPanel() override;
+
+  std::optional<FeatureTab> Tab() const override { return FeatureTab::Keys; }
+  void Build(MTabLayout& page, PageHost& host) override;
+  void Layout(CRect client) override;
+  void RefreshTexts() override;
+
+  void SetProfiles(const std::vector<ProfileItem>& items) override;
+  void SelectProfile(int profile) override;
+  int SelectedProfile() const override;
+  std::vector<ProfileItem> Profiles() const override;
+  void SetProfileText(int profile, const std::wstring& text) override;
+  void StartRename() override;
+  void EnableKeyboard(bool enabled) override;
+  void ShowMessage(int titleText, int messageText) override;
+  bool Confirm(int titleText, int messageText) override;
+
+ private:
+  void SetTips();
+
+  ProfileListFeature& feature_;
+  UINT keyboardId_;
+  PageHost* host_ = nullptr;
+  MTabLayout* page_ = nullptr;
+  MButton* buttons_[4] = {};
+  DListBox* list_ = nullptr;
+};
