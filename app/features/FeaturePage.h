@@ -23,6 +23,7 @@
 #include "korinui/WinDefs.h"
 
 class MTabLayout;
+class MWindow;
 
 // What the shell lends a page while it builds.
 class PageHost {
@@ -35,8 +36,9 @@ class PageHost {
   // One of the main window's own messages (0x0676 recorder, 0x0721 and 0x0723
   // menus) goes to `handler` before the toolkit's handling.
   virtual void OnWindowMessage(UINT msg, MessageHandler handler) = 0;
-  // The main window (owner of a page's pop-ups).
+  // The main window (owner of a page's pop-ups and dialogs).
   virtual HWND Window() const = 0;
+  virtual MWindow* MainWindow() = 0;
   // The program's message box over the main window (texts by id, one OK button).
   virtual void ShowMessage(int titleText, int messageText) = 0;
   // The same with two buttons; true when the first (confirming) one was chosen.

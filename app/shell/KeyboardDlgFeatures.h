@@ -38,6 +38,7 @@ struct KeyboardDlg::Host final : PageHost {
     dlg_.SetWindowMessageHandler(msg, std::move(handler));
   }
   HWND Window() const override { return dlg_.GetSafeHwnd(); }
+  MWindow* MainWindow() override { return &dlg_; }
   void ShowMessage(int titleText, int messageText) override {
     dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, 0);
   }

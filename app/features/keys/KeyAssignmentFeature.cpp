@@ -1,6 +1,8 @@
 #include "app/features/keys/KeyAssignmentFeature.h"
 
 #include "app/data/Localization.h"
+
+#include <map>
 #include "app/data/ProfileDatabase.h"
 
 KeyAssignmentFeature::KeyAssignmentFeature(FeatureContext& context, platform::DesktopOpener& opener,
@@ -50,6 +52,8 @@ int LabelText(int kind) {
 constexpr int kSelectTitle = 366, kSelectMessage = 365;
 constexpr int kRemapFullTitle = 368, kRemapFullMessage = 367;
 constexpr int kMacroFullTitle = 364, kMacroFullMessage = 363;
+constexpr int kMacroTitle = 206, kEmptyMacroMessage = 293;
+constexpr int kShortcuts = 15, kFirstShortcutText = 701;
 
 }  // namespace
 
@@ -141,7 +145,60 @@ void KeyAssignmentFeature::OnKeyMenuItem(int item) {
   if (item == kMenuDefault) {
     AssignKey(KeyAssignmentRow());
   } else if (item == kMenuMacro || item == kMenuShortcut) {
-    if (CountKinds(3, 7) >= kTableSize) view_->ShowMessage(kMacroFullTitle, kMacroFullMessage);
-    // The composer dialog that follows belongs to the key tab still to come.
+    if (CountKinds(3, 7) >= kTableSize) {
+      view_->ShowMessage(kMacroFullTitle, kMacroFullMessage);
+      return;
+    }
+    if (!view_->OpenComposer(item == kMenuMacro ? 3 : 7)) return;
+    RefreshKeyPage(keyProfile_);
+    context_.Queue(task::kUploadKeys, Busy::Dialog);
   }
+}
+
+std::vector<KeyAssignmentFeature::ComposerChoice> KeyAssignmentFeature::ComposerChoices(int kind) {
+  std::vector<ComposerChoice> choices;
+  if (kind == 3) {
+    std::vector<MacroRow> macros;
+    context_.Profiles().ListMacros(macros);
+    for (const MacroRow& m : macros)
+      choices.push_back({m.macro_id, LocalizeName(m.name, kMacroNamePrefixes, kMacroWordTextId)});
+  } else if (kind == 7) {
+    for (int i = 1; i <= kShortcuts; ++i) choices.push_back({i, GetText(kFirstShortcutText + i - 1)});
+  }
+  return choices;
+}
+
+bool KeyAssignmentFeature::ComposerAccept(int kind, const ComposerChoice& choice) {
+  if (kind == 3 && context_.Profiles().CountMacroKeyEvents(choice.value) == 0) {
+    if (view_) view_->ShowMessage(kMacroTitle, kEmptyMacroMessage);
+    return false;
+  }
+  KeyAssignmentRow row;
+  row.profile = keyProfile_;
+  row.fn_layer = fnLayer_;
+  row.key_code = selectedKey_;
+  row.macro_type = kind;
+  row.macro_value = choice.value;
+  row.macro_desc = choice.text;
+  context_.Profiles().SaveKeyAssignment(row);
+  return true;
+}
+
+std::wstring KeyAssignmentFeature::KeyName(int code) {
+  static const std::map<int, const wchar_t*> kNames = {
+      {40, L"Enter"},  {41, L"Esc"},   {42, L"Backspace"}, {43, L"Tab"},     {44, L"Space"},    {45, L"-_"},
+      {46, L"+="},     {47, L"[{"},    {48, L"]}"},        {49, L"\\"},    {51, L";:"},       {52, L"'"},
+      {53, L"~`"},     {54, L"<,"},    {55, L">."},        {56, L"/?"},      {57, L"Caps"},     {70, L"Print"},
+      {71, L"Scroll"}, {72, L"Pause"}, {73, L"Ins"},       {74, L"Home"},    {75, L"PgUp"},     {76, L"Del"},
+      {77, L"End"},    {78, L"PgDn"},  {79, L"Right"},     {80, L"Left"},    {81, L"Down"},     {82, L"UP"},
+      {83, L"NumL"},   {84, L"/"},     {85, L"*"},         {86, L"-"},       {87, L"+"},        {88, L"Enter(K)"},
+      {98, L"0"},      {99, L"."},     {101, L"MENU"},     {175, L"Fn"},     {224, L"L_Ctrl"},  {225, L"L_Shift"},
+      {226, L"L_Alt"}, {227, L"Win"},  {228, L"R_Ctrl"},   {229, L"R_Shift"}, {230, L"R_Alt"}};
+  if (code >= 4 && code <= 29) return std::wstring(1, static_cast<wchar_t>(L'A' + code - 4));
+  if (code >= 30 && code <= 38) return std::wstring(1, static_cast<wchar_t>(L'1' + code - 30));
+  if (code == 39) return L"0";
+  if (code >= 58 && code <= 69) return L"F" + std::to_wstring(code - 57);
+  if (code >= 89 && code <= 97) return std::wstring(1, static_cast<wchar_t>(L'1' + code - 89));
+  const auto it = kNames.find(code);
+  return it == kNames.end() ? std::wstring() : it->second;
 }

@@ -56,6 +56,20 @@ class KeyAssignmentFeature final : public Feature {
   // and queues the upload with the busy dialog.
   void AssignKey(KeyAssignmentRow row);
   void OnKeyMenuItem(int item);
+
+  // ---- custom key composer ----
+  struct ComposerChoice {
+    int value = 0;
+    std::wstring text;
+  };
+  // Kind 3: every macro (localised default names); kind 7: the fifteen shortcuts.
+  std::vector<ComposerChoice> ComposerChoices(int kind);
+  // OK with `choice` of `kind`: false for a macro without key records (the
+  // dialog shows the message and stays); otherwise the selected key's
+  // assignment is stored and true returned.
+  bool ComposerAccept(int kind, const ComposerChoice& choice);
+  // The composer's caption of a key (its HID usage); empty for an unnamed one.
+  static std::wstring KeyName(int keyCode);
   int SelectedKey() const { return selectedKey_; }
 
   int KeyProfile() const { return keyProfile_; }

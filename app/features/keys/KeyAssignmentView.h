@@ -33,4 +33,7 @@ class KeyAssignmentView {
   virtual void ShowMessage(int titleText, int messageText) = 0;
   // The key menu at the pointer (its choice arrives later as OnKeyMenuItem).
   virtual void OpenKeyMenu() = 0;
+  // Runs the custom key composer for kind 3 (macro) or 7 (shortcut) modally;
+  // true when it closed with OK (it stored the assignment then).
+  virtual bool OpenComposer(int kind) = 0;
 };

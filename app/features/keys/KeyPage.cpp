@@ -2,6 +2,7 @@
 
 #include "app/data/Localization.h"
 #include "app/features/PageKeyboard.h"
+#include "app/features/keys/CustomKeyDlg.h"
 #include "korinui/CArea.h"
 #include "korinui/KeyFuncControl.h"
 #include "korinui/KeyboardCtrl.h"
@@ -139,4 +140,11 @@ void KeyPage::OpenKeyMenu() {
   menu->AddMenu(GetText(206), KeyAssignmentFeature::kMenuMacro);
   menu->AddMenu(GetText(209), KeyAssignmentFeature::kMenuShortcut);
   menu->SetMenuPoint();
+}
+
+bool KeyPage::OpenComposer(int kind) {
+  if (!host_) return false;
+  CustomKeyDlg composer(feature_, feature_.SelectedKey(), kind);
+  if (!composer.CreateFor(host_->MainWindow())) return false;
+  return composer.ShowModal(SW_SHOW) == IDOK;
 }

@@ -38,6 +38,7 @@ class KeyPage final : public FeaturePage, public KeyAssignmentView {
   std::optional<PickerItem> PickerChoice() const override;
   void ShowMessage(int titleText, int messageText) override;
   void OpenKeyMenu() override;
+  bool OpenComposer(int kind) override;
 
  private:
   void NamePickerIcons();

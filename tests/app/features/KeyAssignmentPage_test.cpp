@@ -7,6 +7,9 @@
 
 #include "FeatureTestSupport.h"
 #include "app/data/LanguageId.h"
+#include "app/data/Localization.h"
+
+#include <functional>
 #include "app/features/keys/KeyAssignmentFeature.h"
 
 namespace {
@@ -34,6 +37,10 @@ class FakeKeyView final : public KeyAssignmentView {
   std::optional<PickerItem> PickerChoice() const override { return choice; }
   void ShowMessage(int title, int message) override { messages.push_back({title, message}); }
   void OpenKeyMenu() override { ++menus; }
+  bool OpenComposer(int kind) override {
+    composerKinds.push_back(kind);
+    return composer ? composer(kind) : false;
+  }
 
   int key = 0;
   std::optional<PickerItem> choice;
@@ -43,6 +50,8 @@ class FakeKeyView final : public KeyAssignmentView {
   bool selectionCleared = false;
   std::vector<std::pair<int, int>> messages;
   int menus = 0;
+  std::vector<int> composerKinds;
+  std::function<bool(int)> composer;  // what the user does in the dialog
 };
 
 class NoOpener final : public platform::DesktopOpener {
@@ -167,6 +176,63 @@ TEST_F(KeyPageLogic, AProfileSwitchFromTheKeyboardShowsThatProfile) {
   EXPECT_EQ(keys_.KeyProfile(), 3);
   EXPECT_EQ(view_.marked, std::set<int>{0x08});
   EXPECT_TRUE(ctx_.queued.empty());  // nothing is uploaded
+}
+
+TEST_F(KeyPageLogic, TheComposerStoresAShortcutOrAMacroWithRecords) {
+  const auto shortcuts = keys_.ComposerChoices(7);
+  ASSERT_EQ(shortcuts.size(), 15u);
+  EXPECT_EQ(shortcuts[0].value, 1);
+  EXPECT_EQ(shortcuts[0].text, GetText(701));
+
+  const int empty = ctx_.db.AddMacro(L"Macro 1");
+  const int recorded = ctx_.db.AddMacro(L"\u5B8F 2");  // a Chinese default name shown in English
+  MacroEventRow down;
+  down.macro_id = recorded;
+  down.type = 2;
+  down.value = 0x41;
+  ASSERT_GT(ctx_.db.AddMacroEvent(down), 0);
+  const auto macros = keys_.ComposerChoices(3);
+  ASSERT_EQ(macros.size(), 2u);
+  EXPECT_EQ(macros[0].value, empty);
+  EXPECT_EQ(macros[1].text, GetText(331) + L" 2");
+
+  Click(0x05);
+  // The user picks the empty macro first (refused, the dialog stays), then the recorded one.
+  view_.composer = [&](int kind) {
+    EXPECT_FALSE(keys_.ComposerAccept(kind, macros[0]));
+    return keys_.ComposerAccept(kind, macros[1]);
+  };
+  keys_.OnKeyMenuItem(KeyAssignmentFeature::kMenuMacro);
+  EXPECT_EQ(view_.composerKinds, std::vector<int>{3});
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{206, 293}}));
+  EXPECT_EQ(Stored(0x05).macro_type, 3);
+  EXPECT_EQ(Stored(0x05).macro_value, recorded);
+  EXPECT_TRUE(view_.marked.count(0x05));
+  ASSERT_EQ(ctx_.queued.size(), 1u);
+
+  // A cancelled composer changes nothing and uploads nothing.
+  view_.composer = [](int) { return false; };
+  Click(0x06);
+  keys_.OnKeyMenuItem(KeyAssignmentFeature::kMenuShortcut);
+  EXPECT_EQ(Stored(0x06).macro_type, 0);
+  EXPECT_EQ(ctx_.queued.size(), 1u);
+}
+
+TEST_F(KeyPageLogic, TwelveMacroOrShortcutKeysRefuseTheComposer) {
+  for (int code = 0x10; code < 0x10 + 12; ++code)
+    ASSERT_GT(ctx_.db.SaveKeyAssignment(Key(1, code, code % 2 ? 3 : 7, 1)), 0);
+  Click(0x30);
+  keys_.OnKeyMenuItem(KeyAssignmentFeature::kMenuShortcut);
+  EXPECT_TRUE(view_.composerKinds.empty());
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{364, 363}}));
+}
+
+TEST(ComposerKeyNames, UsagesToTheirCaptions) {
+  const std::pair<int, const wchar_t*> cases[] = {{4, L"A"},       {29, L"Z"},      {30, L"1"},   {39, L"0"},
+                                                  {49, L"\\"},     {58, L"F1"},     {69, L"F12"}, {88, L"Enter(K)"},
+                                                  {89, L"1"},      {98, L"0"},      {230, L"R_Alt"}, {50, L""},
+                                                  {231, L""}};
+  for (const auto& [code, name] : cases) EXPECT_EQ(KeyAssignmentFeature::KeyName(code), name) << code;
 }
 
 }  // namespace

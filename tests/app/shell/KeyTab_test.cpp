@@ -6,7 +6,10 @@
 #include "ControllerFixture.h"
 #include "SimLog.h"
 #include "app/features/keys/KeyAssignmentFeature.h"
+#include "app/features/keys/CustomKeyDlg.h"
 #include "app/features/keys/KeyPage.h"
+#include "korinui/MComboBox.h"
+#include "korinui/Manager.h"
 #include "app/features/profiles/ProfileListPanel.h"
 #include "korinui/DListBox.h"
 #include "korinui/KeyFuncControl.h"
@@ -96,6 +99,32 @@ TEST_F(KeyTab, PickingAnotherProfileInTheListMakesItActiveAndUploadsIt) {
   EXPECT_TRUE(keyboard_->GetKeyCheck(0x04));
   const auto lines = LogLines(LogPath(), "feature");
   EXPECT_EQ(lines[before + 19].substr(0, 8), "07 99 04");
+}
+
+TEST_F(KeyTab, TheComposerGivesAKeyAShortcutThatIsUploadedAsAMacroBlock) {
+  ClickAt(keyboard_->GetKeyScreenRect(30));
+  win::PumpFor(100);
+  const int key = static_cast<int>(keyboard_->GetCurrentKeyValue());
+  // Inside the composer's modal loop: the second shortcut (Ctrl+C), then OK.
+  bool seen = false;
+  dlg_->RunOnUiThread([&] {
+    for (MWindow* w : Manager::GetWindows())
+      if (auto* composer = dynamic_cast<CustomKeyDlg*>(w)) {
+        seen = true;
+        win::PumpFor(300);  // painted (and dumped) before it is used
+        composer->Choices()->SetCurSel(1);
+        composer->OnMessage(CustomKeyDlg::kOk, 2, 0, 0);
+      }
+  });
+  const size_t before = LogLines(LogPath(), "feature").size();
+  dlg_->SendMessageW(KeyPage::kKeyMenuMessage, 0, KeyAssignmentFeature::kMenuShortcut);
+  Settle();
+  ASSERT_TRUE(seen);
+  const auto lines = LogLines(LogPath(), "feature");
+  ASSERT_EQ(lines.size(), before + 21);
+  // First macro data report, first sub-frame: 07 88, then block bytes 00 00, key, repeat 1, Ctrl down.
+  EXPECT_EQ(lines[before + 1].substr(0, 17), Bytes({0x07, 0x88, 0x00, 0x00, key, 0x01}, 6));
+  EXPECT_TRUE(keyboard_->GetKeyCheck(static_cast<DWORD>(key)));
 }
 
 }  // namespace
