@@ -66,7 +66,7 @@ void KeyboardCtrl::DrawControl(HDC& hdc, CRect clip) {
       cache_ = std::make_unique<Painter>(me.Width(), me.Height());
     if (cache_->IsValid()) {
       CopyPixels(*hdc, me, *cache_, CPoint(0, 0));
-      DrawContent(*cache_, CPoint(0, 0));
+      DrawContent(*cache_, CPoint(0, 0), CRect(0, 0, me.Width(), me.Height()));
       cached = true;
     } else {
       cache_.reset();
@@ -79,7 +79,7 @@ void KeyboardCtrl::DrawControl(HDC& hdc, CRect clip) {
   } else {
     hdc->Save();
     hdc->ClipRect(visible);
-    DrawContent(*hdc, me.TopLeft());
+    DrawContent(*hdc, me.TopLeft(), visible);
     hdc->Restore();
   }
   if (frameActive_ && mode_ == kModeSelect) {
@@ -90,7 +90,7 @@ void KeyboardCtrl::DrawControl(HDC& hdc, CRect clip) {
   }
 }
 
-void KeyboardCtrl::DrawContent(Painter& p, CPoint origin) {
+void KeyboardCtrl::DrawContent(Painter& p, CPoint origin, CRect clip) {
   const int mode = mode_;
   Guard guard(keysLock_);
   if (mode == kModeKeys) {
@@ -102,7 +102,7 @@ void KeyboardCtrl::DrawContent(Painter& p, CPoint origin) {
   const int h = pictureHeight_ > 0 ? pictureHeight_ : picture_->Height();
   const int x = origin.x + pictureX_, y = origin.y + pictureY_;
   p.DrawImage(*picture_, CRect(x, y, x + w, y + h), CRect(0, 0, picture_->Width(), picture_->Height()));
-  DrawKeyOutlines(p, origin, mode);
+  DrawKeyOutlines(p, origin, mode, clip);
 }
 
 void KeyboardCtrl::DrawKeysMode100(Painter& p, CPoint origin) {
@@ -129,7 +129,7 @@ void KeyboardCtrl::DrawKeysMode100(Painter& p, CPoint origin) {
   }
 }
 
-void KeyboardCtrl::DrawKeyOutlines(Painter& p, CPoint origin, int mode) {
+void KeyboardCtrl::DrawKeyOutlines(Painter& p, CPoint origin, int mode, CRect clip) {
   const int hover = hover_, selected = selected_;
   const unsigned brightness = static_cast<unsigned>(std::clamp(musicBrightness_.load(), 0, 255));
   for (size_t i = 0; i < keys_.size(); ++i) {
@@ -152,6 +152,11 @@ void KeyboardCtrl::DrawKeyOutlines(Painter& p, CPoint origin, int mode) {
     }
     CRect r = k.rect;
     r.OffsetRect(origin.x + pictureX_, origin.y + pictureY_);
+    // A partial repaint (an animation frame) draws only the keys it reaches; the
+    // pen straddles the edge by a pixel.
+    CRect reach = r, hit;
+    reach.InflateRect(2, 2);
+    if (!hit.IntersectRect(reach, clip)) continue;
     // Corner divisor 12: radius width / 24 and height / 24; one radius serves both.
     const float radius = std::min(r.Width(), r.Height()) / 24.0f;
     MRender::DrawRoundRectange(p, static_cast<float>(r.left), static_cast<float>(r.top),

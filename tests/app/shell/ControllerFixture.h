@@ -89,10 +89,14 @@ class ControllerTest : public ::testing::Test {
     dlg_->ShowWindow(SW_SHOW);
     Settle();
   }
-  // Lets the worker drain its queue and the window run what it was handed.
+  // Lets the worker drain its queue and the window run what it was handed,
+  // including tasks queued by what the window ran (task 2 leads to task 5).
   void Settle(int timeoutMs = 5000) {
-    ASSERT_TRUE(PumpUntil([this] { return dlg_->IsTaskQueueEmpty(); }, timeoutMs));
-    korinui::win::PumpFor(150);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+      ASSERT_TRUE(PumpUntil([this] { return dlg_->IsTaskQueueEmpty(); }, timeoutMs));
+      korinui::win::PumpFor(150);
+    } while (!dlg_->IsTaskQueueEmpty() && std::chrono::steady_clock::now() < end);
   }
 
   testsupport::TempFolder home_;

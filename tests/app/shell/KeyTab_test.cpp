@@ -30,6 +30,11 @@ class KeyTab : public ControllerTest {
     ASSERT_NE(keyboard_, nullptr);
     ASSERT_NE(picker_, nullptr);
     ASSERT_EQ(dlg_->frame_.SelectedTab(), frame_tab::kKeys);
+    // The profile list arrives with the keyboard's load.
+    auto* list = dynamic_cast<DListBox*>(dlg_->GetControl(ProfileListPanel::kList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(PumpUntil([list] { return list->GetItemCount() > 0; }));
+    Settle();
   }
   void ClickAt(CRect r) {
     const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);

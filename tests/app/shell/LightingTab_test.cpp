@@ -28,6 +28,8 @@ class LightingTab : public ControllerTest {
     ASSERT_NE(dlg_->currentDeviceType_.load(), 0);
     list_ = dynamic_cast<DListBox*>(dlg_->GetControl(LightingPage::kModeList));
     ASSERT_NE(list_, nullptr);
+    // The mode list arrives with the keyboard's load.
+    ASSERT_TRUE(PumpUntil([this] { return list_->GetItemCount() > 0; }));
     // The lighting tab, entered as a click on it does (its entry re-sends the mode).
     dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kLighting);
     Settle();

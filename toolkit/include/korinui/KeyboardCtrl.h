@@ -187,9 +187,11 @@ class KeyboardCtrl : public MPanel {
   int PreviewAlphaLocked(int keyIndex) const;
 
   // Drawing (KeyboardCtrlDraw.cpp). `origin` is the control's top left in `p`.
-  void DrawContent(Painter& p, CPoint origin);
+  // Draws into `p` with the control's top left at `origin`; keys wholly outside
+  // `clip` (in p's coordinates) are skipped.
+  void DrawContent(Painter& p, CPoint origin, CRect clip);
   void DrawKeysMode100(Painter& p, CPoint origin);
-  void DrawKeyOutlines(Painter& p, CPoint origin, int mode);
+  void DrawKeyOutlines(Painter& p, CPoint origin, int mode, CRect clip);
   void DrawFrameBand(Painter& p);
 
   // Rubber band (KeyboardCtrlFrame.cpp).
