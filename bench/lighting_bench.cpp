@@ -3,6 +3,8 @@
 //                           the keyboard, over 50 releases (median_ms, max_ms)
 //   BM_PreviewAnimating     CPU of the whole program and pictures per second while
 //                           the Wave preview animates, window visible
+//   BM_StillModeShown       the same for a mode with nothing to animate (user light):
+//                           what the window costs while it shows and waits
 //   BM_HiddenMusicIdle      CPU, wake-ups and audio threads with a music mode
 //                           chosen, the lighting tab left and the window hidden
 // KEYSTREL_BENCH_SECONDS sets the measured stretches (default 10). Needs a display.
@@ -99,10 +101,11 @@ void BM_SliderReleaseToSend(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderReleaseToSend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_PreviewAnimating(benchmark::State& state) {
+// CPU, pictures and wake-ups of the shown lighting tab with `mode` chosen.
+void MeasureShown(benchmark::State& state, int mode) {
   for (auto _ : state) {
     LightingRig rig;
-    rig.Choose(3);  // Wave, with its recorded frames
+    rig.Choose(mode);
     const auto paints0 = rig.dlg->GetPaintManager().PaintCount();
     const auto switches0 = ContextSwitches();
     const double cpu0 = CpuSeconds();
@@ -116,7 +119,12 @@ void BM_PreviewAnimating(benchmark::State& state) {
         static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
   }
 }
+
+void BM_PreviewAnimating(benchmark::State& state) { MeasureShown(state, 3); }  // Wave, with its recorded frames
 BENCHMARK(BM_PreviewAnimating)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_StillModeShown(benchmark::State& state) { MeasureShown(state, 9); }
+BENCHMARK(BM_StillModeShown)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Threads of the sound library's main loop (named "threaded-ml").
 int AudioThreads() {
