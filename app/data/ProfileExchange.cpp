@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -15,6 +16,8 @@
 namespace {
 
 constexpr int kMacroKind = 3;
+// Kinds 8 to 11: start a program, open a page, paste a text, switch profile.
+constexpr int kFirstActionKind = 8, kLastActionKind = 11;
 constexpr const wchar_t* kDeclaration = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 
 std::wstring Number(int value) { return std::to_wstring(value); }
@@ -111,9 +114,10 @@ bool IsExistingMacro(const std::vector<MacroRow>& existing, const std::wstring& 
   return false;
 }
 
-// First pass: the file's macros, creating those this database lacks.
+// First pass: the file's macros, creating those this database lacks. `defined`
+// collects every macro number the file brings (reused or created).
 void ImportMacros(ProfileDatabase& db, const std::wstring& path, std::map<int, int>& renumbered,
-                  ProfileImport& result) {
+                  std::set<int>& defined, ProfileImport& result) {
   std::vector<MacroRow> existing;
   db.ListMacros(existing);
   XmlDocument doc;
@@ -122,6 +126,7 @@ void ImportMacros(ProfileDatabase& db, const std::wstring& path, std::map<int, i
   while (doc.FindElement(L"macroinfo")) {
     const std::wstring name = doc.GetAttribute(L"name");
     const int fileId = IntAttribute(doc, L"macro_id");
+    defined.insert(fileId);
     if (IsExistingMacro(existing, name, fileId)) continue;
     MacroRow macro;
     macro.name = name;
@@ -149,7 +154,7 @@ void ImportMacros(ProfileDatabase& db, const std::wstring& path, std::map<int, i
 
 // Second pass: the new profile and its key assignments.
 void ImportKeys(ProfileDatabase& db, const std::wstring& path, const std::map<int, int>& renumbered,
-                ProfileImport& result) {
+                const std::set<int>& defined, ProfileImport& result) {
   XmlDocument doc;
   if (!doc.Load(path) || !doc.FindElement(L"profile")) return;
   doc.EnterElement();
@@ -171,7 +176,19 @@ void ImportKeys(ProfileDatabase& db, const std::wstring& path, const std::map<in
     row.macro_value2 = IntAttribute(doc, L"macro_value2");
     row.macro_value3 = IntAttribute(doc, L"macro_value3");
     row.macro_desc = doc.GetAttribute(L"macro_desc");
+    // A computer-side action's number names a row of the exporting computer's
+    // action table; here it would name whatever local action has it (possibly
+    // "start program X"). Such keys keep their default function.
+    if (row.macro_type >= kFirstActionKind && row.macro_type <= kLastActionKind) {
+      ++result.skippedActions;
+      continue;
+    }
     if (row.macro_type == kMacroKind) {
+      // Likewise a macro the file does not define would run a local one.
+      if (!defined.count(row.macro_value)) {
+        ++result.skippedMacros;
+        continue;
+      }
       const auto it = renumbered.find(row.macro_value);
       if (it != renumbered.end()) row.macro_value = it->second;
     }
@@ -211,7 +228,8 @@ bool ImportProfile(ProfileDatabase& db, const std::wstring& path, ProfileImport&
   if (!std::filesystem::is_regular_file(bytesPath, error)) return false;
   if (!IsAcceptableFile(bytesPath)) return true;  // there, but not ours to read
   std::map<int, int> renumbered;
-  ImportMacros(db, path, renumbered, result);
-  ImportKeys(db, path, renumbered, result);
+  std::set<int> defined;
+  ImportMacros(db, path, renumbered, defined, result);
+  ImportKeys(db, path, renumbered, defined, result);
   return true;
 }

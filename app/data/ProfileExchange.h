@@ -33,11 +33,18 @@ struct ProfileImport {
   std::wstring name;  // the file name without folder, cut before its first '.'
   // Macros created for the file, in file order, to add to the macro list.
   std::vector<ImportedMacro> macros;
+  // Keys left at their default function: computer-side actions (kinds 8 to
+  // 11), whose numbers name the exporting computer's actions, and macro keys
+  // whose macro the file does not define. The page tells the user.
+  int skippedActions = 0;
+  int skippedMacros = 0;
 };
 
 // Imports the profile file at `path` as a new profile. Macros of the file that
 // exist here under the same name and number are reused; the others are created
-// anew and the keys pointing at them follow their new numbers. A file that is
+// anew and the keys pointing at them follow their new numbers. Keys that would
+// run something of this computer's the file does not carry are skipped (see
+// ProfileImport). A file that is
 // not a profile file, is ill-formed or truncated, larger than the XML reader
 // accepts, or not UTF-8 (UTF-16 files with a byte-order mark excepted) imports
 // nothing. Returns false only when there is no such file.

@@ -143,8 +143,10 @@ TEST_F(ExchangeTest, RoundTripKeepsSpecialCharactersInEveryText) {
   EXPECT_EQ(result.macros[0].name, L"m" + kSpecial);
 
   std::vector<KeyAssignmentRow> keys;
-  ASSERT_EQ(away.db().ListKeyAssignments(result.profile, 0, keys), 2);
-  const KeyAssignmentRow& got = keys[0].key_code == 0x2C ? keys[0] : keys[1];
+  // The web-page key stays behind: its action lives in the exporting computer's table.
+  ASSERT_EQ(away.db().ListKeyAssignments(result.profile, 0, keys), 1);
+  EXPECT_EQ(result.skippedActions, 1);
+  const KeyAssignmentRow& got = keys[0];
   EXPECT_EQ(got.layout_value, 12);
   EXPECT_EQ(got.layout_desc, L"l" + kSpecial);
   EXPECT_EQ(got.macro_type, 3);
@@ -152,8 +154,6 @@ TEST_F(ExchangeTest, RoundTripKeepsSpecialCharactersInEveryText) {
   EXPECT_EQ(got.macro_value2, 4);
   EXPECT_EQ(got.macro_value3, 6);
   EXPECT_EQ(got.macro_desc, text);
-  const KeyAssignmentRow& web = keys[0].key_code == 0x04 ? keys[0] : keys[1];
-  EXPECT_EQ(web.macro_desc, L"https://a.invalid/?x=1&y=<2>");
 
   MacroRow imported;
   ASSERT_TRUE(away.db().GetMacro(result.macros[0].macro_id, imported));
@@ -275,6 +275,29 @@ TEST_F(ExchangeTest, MissingElementsImportWhatIsThere) {
       }
     }
   }
+}
+
+TEST_F(ExchangeTest, KeysThatWouldRunSomethingOfThisComputerAreNotImported) {
+  ExchangeDb db;
+  ASSERT_TRUE(db.ok());
+  // This computer has a program action 1 and a macro 7 the file does not define.
+  ASSERT_EQ(db.db().AddOtherData(L"", L"/usr/bin/local-tool", 8), 1);
+  const int local = db.db().AddMacro(L"Local");
+  ASSERT_GT(local, 0);
+  const std::string file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<profileinfo name=\"x\"/>\r\n"
+                           "<keyitems>\r\n"
+                           "<item key_code=\"4\" macro_type=\"8\" macro_value=\"1\"/>\r\n"
+                           "<item key_code=\"5\" macro_type=\"11\" macro_value=\"1\"/>\r\n"
+                           "<item key_code=\"6\" macro_type=\"3\" macro_value=\"" + std::to_string(local) + "\"/>\r\n"
+                           "<item key_code=\"7\" macro_type=\"2\" macro_value=\"9\"/>\r\n"
+                           "</keyitems>\r\n</profile>\r\n";
+  ProfileImport result;
+  ASSERT_TRUE(db.ImportBytes(file, result));
+  std::vector<KeyAssignmentRow> keys;
+  ASSERT_EQ(db.db().ListKeyAssignments(result.profile, 0, keys), 1);
+  EXPECT_EQ(keys[0].key_code, 7);
+  EXPECT_EQ(result.skippedActions, 2);
+  EXPECT_EQ(result.skippedMacros, 1);
 }
 
 TEST_F(ExchangeTest, FilesThatAreNotProfilesImportNothing) {
