@@ -35,6 +35,13 @@ class LightingTab : public ControllerTest {
     Settle();
   }
   std::vector<std::string> Sent(const std::string& kind) { return LogLines(LogPath(), kind); }
+  // The SetLightMode reports among them (a music mode's levels are feature reports too).
+  std::vector<std::string> LightModes() {
+    std::vector<std::string> modes;
+    for (const std::string& line : Sent("feature"))
+      if (line.rfind("07 FF FF", 0) == 0) modes.push_back(line);
+    return modes;
+  }
   // Chooses list entry `index` as a click does; returns when its send is done.
   void Choose(int index) {
     list_->SetCurSel(index);
@@ -52,10 +59,10 @@ TEST_F(LightingTab, EachModeOfTheFirstFamilySendsItsBytes) {
   for (int i = 0; i < list_->GetItemCount(); ++i) {
     SCOPED_TRACE(i);
     const int mode = static_cast<int>(list_->GetItemData(i));
-    const size_t before = Sent("feature").size();
+    const size_t before = LightModes().size();
     Choose(i);
-    const auto lines = Sent("feature");
-    if (mode == 10) {  // music: the capture takes over, nothing is sent
+    const auto lines = LightModes();
+    if (mode == 10) {  // music: the capture takes over, no mode is sent
       EXPECT_EQ(lines.size(), before);
       continue;
     }
