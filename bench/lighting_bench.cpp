@@ -101,22 +101,27 @@ void BM_SliderReleaseToSend(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderReleaseToSend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// CPU, pictures and wake-ups of the shown lighting tab with `mode` chosen.
+// Runs the window for the measured stretch and sets the CPU, wake-up and
+// picture counters of it.
+void MeasureStretch(benchmark::State& state, LightingRig& rig) {
+  const auto paints0 = rig.dlg->GetPaintManager().PaintCount();
+  const auto switches0 = ContextSwitches();
+  const double cpu0 = CpuSeconds();
+  const auto start = Clock::now();
+  win::PumpFor(Seconds() * 1000);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
+  state.counters["pictures_per_s"] = static_cast<double>(rig.dlg->GetPaintManager().PaintCount() - paints0) / seconds;
+  state.counters["wakeups_per_s"] =
+      static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
+}
+
+// The shown lighting tab with `mode` chosen.
 void MeasureShown(benchmark::State& state, int mode) {
   for (auto _ : state) {
     LightingRig rig;
     rig.Choose(mode);
-    const auto paints0 = rig.dlg->GetPaintManager().PaintCount();
-    const auto switches0 = ContextSwitches();
-    const double cpu0 = CpuSeconds();
-    const auto start = Clock::now();
-    win::PumpFor(Seconds() * 1000);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
-    state.counters["pictures_per_s"] =
-        static_cast<double>(rig.dlg->GetPaintManager().PaintCount() - paints0) / seconds;
-    state.counters["wakeups_per_s"] =
-        static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
+    MeasureStretch(state, rig);
   }
 }
 
@@ -143,14 +148,7 @@ void BM_HiddenMusicIdle(benchmark::State& state) {
     rig.Settle();
     rig.dlg->ShowWindow(SW_HIDE);
     win::PumpFor(500);
-    const auto switches0 = ContextSwitches();
-    const double cpu0 = CpuSeconds();
-    const auto start = Clock::now();
-    win::PumpFor(Seconds() * 1000);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpu0) / seconds;
-    state.counters["wakeups_per_s"] =
-        static_cast<double>(SwitchesBetween(switches0, ContextSwitches(), seconds)) / seconds;
+    MeasureStretch(state, rig);
     state.counters["audio_threads_shown"] = whileShown;
     state.counters["audio_threads_hidden"] = AudioThreads();
   }

@@ -27,10 +27,6 @@ void KeyAssignmentFeature::SwitchKeyProfile(int profile) {
   if (switched_) switched_(profile);
 }
 
-void KeyAssignmentFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol&) {
-  if (keyboard.Family() == DeviceFamily::First) context_.OnUi([this] { RefreshKeyPage(keyProfile_); });
-}
-
 namespace {
 
 // The label text of an assigned key's kind; 0 for none.

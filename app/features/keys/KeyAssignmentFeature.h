@@ -34,9 +34,9 @@ class KeyAssignmentFeature final : public Feature {
   // Key menu items.
   static constexpr int kMenuDefault = 606, kMenuMacro = 608, kMenuShortcut = 609;
 
+  // (After a keyboard's load the profile list makes its active profile current
+  // and shows it here.)
   std::vector<int> Tasks() const override { return {task::kUploadKeys}; }
-  // First family: the page shows the current profile's assignments.
-  void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
   // The Fn layer goes back to 0 (the key profile stays).
   void KeyboardSelected(const KeyboardSnapshot& keyboard) override;
   // Task 6: macro table, 50 ms, key map of the current profile and layer.

@@ -1,7 +1,5 @@
 #include "app/features/lighting/LightingPage.h"
 
-#include <cstdio>
-
 #include "app/data/Localization.h"
 #include "app/features/PageKeyboard.h"
 #include "korinui/CArea.h"

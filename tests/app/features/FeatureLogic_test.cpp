@@ -58,28 +58,6 @@ TEST(LightingTask, NoRowSendsNothingAndOtherTasksAreNotItsBusiness) {
   EXPECT_EQ(ctx.Sent().size(), 1u);
 }
 
-class RecordingOpener final : public platform::DesktopOpener {
- public:
-  bool OpenProgramOrFile(const std::wstring& target) override {
-    opened.push_back(target);
-    return true;
-  }
-  bool OpenAddress(const std::wstring& address) override {
-    opened.push_back(address);
-    return true;
-  }
-  std::vector<std::wstring> opened;
-};
-
-class RecordingPaster final : public platform::TextPaster {
- public:
-  bool PasteText(const std::wstring& text) override {
-    pasted.push_back(text);
-    return true;
-  }
-  std::vector<std::wstring> pasted;
-};
-
 TEST(KeyAssignment, UploadSendsTheCurrentProfileAndLayerOfTheDatabase) {
   TestFeatureContext ctx(DeviceFamily::First);
   RecordingOpener opener;

@@ -11,6 +11,8 @@
 #include "app/data/LightFrameDatabase.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/features/FeatureContext.h"
+#include "platform/DesktopOpener.h"
+#include "platform/TextPaster.h"
 
 namespace {
 
@@ -59,6 +61,29 @@ class TestFeatureContext final : public FeatureContext {
   bool opened = false;
   std::vector<Queued> queued;
   bool pending = false;
+};
+
+// The desktop services of the key actions, recording what they were asked.
+class RecordingOpener final : public platform::DesktopOpener {
+ public:
+  bool OpenProgramOrFile(const std::wstring& target) override {
+    opened.push_back(target);
+    return true;
+  }
+  bool OpenAddress(const std::wstring& address) override {
+    opened.push_back(address);
+    return true;
+  }
+  std::vector<std::wstring> opened;
+};
+
+class RecordingPaster final : public platform::TextPaster {
+ public:
+  bool PasteText(const std::wstring& text) override {
+    pasted.push_back(text);
+    return true;
+  }
+  std::vector<std::wstring> pasted;
 };
 
 // The first bytes of a report, then zeros to 64.

@@ -54,16 +54,6 @@ class FakeKeyView final : public KeyAssignmentView {
   std::function<bool(int)> composer;  // what the user does in the dialog
 };
 
-class NoOpener final : public platform::DesktopOpener {
- public:
-  bool OpenProgramOrFile(const std::wstring&) override { return true; }
-  bool OpenAddress(const std::wstring&) override { return true; }
-};
-class NoPaster final : public platform::TextPaster {
- public:
-  bool PasteText(const std::wstring&) override { return true; }
-};
-
 class KeyPageLogic : public ::testing::Test {
  protected:
   KeyPageLogic() : ctx_(DeviceFamily::First), keys_(ctx_, opener_, paster_) {}
@@ -87,8 +77,8 @@ class KeyPageLogic : public ::testing::Test {
   }
 
   TestFeatureContext ctx_;
-  NoOpener opener_;
-  NoPaster paster_;
+  RecordingOpener opener_;
+  RecordingPaster paster_;
   KeyAssignmentFeature keys_;
   FakeKeyView view_;
 };

@@ -47,16 +47,6 @@ class FakeProfileView final : public ProfileListView {
   std::vector<std::pair<int, int>> messages;
 };
 
-class NoOpener final : public platform::DesktopOpener {
- public:
-  bool OpenProgramOrFile(const std::wstring&) override { return true; }
-  bool OpenAddress(const std::wstring&) override { return true; }
-};
-class NoPaster final : public platform::TextPaster {
- public:
-  bool PasteText(const std::wstring&) override { return true; }
-};
-
 class ProfileListLogic : public ::testing::Test {
  protected:
   ProfileListLogic() : ctx_(DeviceFamily::First), keys_(ctx_, opener_, paster_), list_(ctx_, keys_) {}
@@ -77,8 +67,8 @@ class ProfileListLogic : public ::testing::Test {
   }
 
   TestFeatureContext ctx_;
-  NoOpener opener_;
-  NoPaster paster_;
+  RecordingOpener opener_;
+  RecordingPaster paster_;
   KeyAssignmentFeature keys_;
   ProfileListFeature list_;
   FakeProfileView view_;
