@@ -11,6 +11,7 @@
 
 #include "app/data/ProfileDatabase.h"
 #include "app/data/XmlDocument.h"
+#include "app/data/XmlEncoding.h"
 #include "base/TextCodec.h"
 
 namespace {
@@ -51,21 +52,24 @@ std::wstring ProfileNameFromPath(const std::wstring& path) {
   return name;
 }
 
-// Whether the file is text the reader may safely take as a profile file: not
-// above the reader's size limit, and UTF-8 unless it carries a UTF-16 mark.
-bool IsAcceptableFile(const std::string& path) {
+// Whether the file is text the reader may take as a profile file: not above
+// the reader's size limit, and decoded without loss in the encoding the reader
+// would use (its mark, its declaration, or UTF-8 detection). A replacement
+// character would silently change names and descriptions.
+ProfileImport::Failure CheckFile(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
-  if (error || size > XmlDocument::kMaxFileBytes) return false;
+  if (error) return ProfileImport::Failure::Unreadable;
+  if (size > XmlDocument::kMaxFileBytes) return ProfileImport::Failure::TooLarge;
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
-    return true;
-  }
-  std::string_view text(bytes);
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  return base::IsValidUtf8(text);
+  if (!in) return ProfileImport::Failure::Unreadable;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  XmlBom bom = XmlBom::None;
+  std::wstring notes;
+  DecodeXmlBytes(bytes, bom, notes);
+  if (notes.find(L"conversion_loss") != std::wstring::npos || notes.find(L"truncation_error") != std::wstring::npos)
+    return ProfileImport::Failure::Unreadable;
+  return ProfileImport::Failure::None;
 }
 
 void WriteKeyItem(XmlDocument& doc, const KeyAssignmentRow& row) {
@@ -226,10 +230,12 @@ bool ImportProfile(ProfileDatabase& db, const std::wstring& path, ProfileImport&
   const std::string bytesPath = base::WideToUtf8(path);
   std::error_code error;
   if (!std::filesystem::is_regular_file(bytesPath, error)) return false;
-  if (!IsAcceptableFile(bytesPath)) return true;  // there, but not ours to read
+  result.failure = CheckFile(bytesPath);
+  if (result.failure != ProfileImport::Failure::None) return true;  // there, but not ours to read
   std::map<int, int> renumbered;
   std::set<int> defined;
   ImportMacros(db, path, renumbered, defined, result);
   ImportKeys(db, path, renumbered, defined, result);
+  if (!result.profileFound) result.failure = ProfileImport::Failure::NotProfile;
   return true;
 }

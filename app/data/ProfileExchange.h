@@ -25,6 +25,9 @@ struct ImportedMacro {
   int macro_id = 0;
 };
 struct ProfileImport {
+  // Why nothing was imported from a file that is there.
+  enum class Failure { None, Unreadable, TooLarge, NotProfile };
+  Failure failure = Failure::None;
   // The file was a profile file: the page adds `profile` to the list under
   // `name`, makes it current and active and uploads its keys. `profile` is 0
   // when the database refused the new profile (nothing else was added to it).
@@ -46,6 +49,7 @@ struct ProfileImport {
 // run something of this computer's the file does not carry are skipped (see
 // ProfileImport). A file that is
 // not a profile file, is ill-formed or truncated, larger than the XML reader
-// accepts, or not UTF-8 (UTF-16 files with a byte-order mark excepted) imports
-// nothing. Returns false only when there is no such file.
+// accepts, or holds bytes its encoding (declared, marked or detected) cannot
+// decode imports nothing and says why in `failure`. Returns false only when
+// there is no such file.
 bool ImportProfile(ProfileDatabase& db, const std::wstring& path, ProfileImport& result);

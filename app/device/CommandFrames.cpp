@@ -151,3 +151,24 @@ std::array<uint8_t, kKeyMapPayloadSize> BuildKeyMapPayload(const std::vector<Upl
   }
   return payload;
 }
+
+std::vector<int> KeysBeyondTables(const std::vector<UploadKeyRecord>& records) {
+  const size_t macros = static_cast<size_t>(
+      std::count_if(records.begin(), records.end(), [](const UploadKeyRecord& r) { return r.macroType == kAssignMacro; }));
+  size_t macroSeen = 0, shortcutSeen = 0, pairs = 0;
+  std::vector<int> beyond;
+  for (const UploadKeyRecord& r : records) {
+    bool fits = true;
+    if (r.macroType == kAssignDefault) continue;
+    if (r.macroType == kAssignMacro) {
+      fits = macroSeen++ < kMacroBlocks;
+    } else if (r.macroType == kAssignShortcut) {
+      // Shortcut blocks follow every macro block.
+      fits = std::min(macros, kMacroBlocks) + shortcutSeen++ < kMacroBlocks;
+    } else {
+      fits = pairs++ < kKeyMapPairs;
+    }
+    if (!fits) beyond.push_back(r.keyCode);
+  }
+  return beyond;
+}

@@ -66,3 +66,6 @@ std::vector<MacroWireEvent> MacroEvents(const std::vector<UploadMacroStep>& step
 // Key codes in bytes 0-11, values in 12-23 for records of other types, in
 // order; past 12 pairs the rest is not sent.
 std::array<uint8_t, kKeyMapPayloadSize> BuildKeyMapPayload(const std::vector<UploadKeyRecord>& records);
+// Key codes of the records neither table has room for (the rules above), in
+// record order: the keyboard keeps their previous function.
+std::vector<int> KeysBeyondTables(const std::vector<UploadKeyRecord>& records);

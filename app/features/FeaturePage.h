@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "app/features/FeatureTab.h"
 #include "app/features/KeyboardSnapshot.h"
@@ -41,6 +42,8 @@ class PageHost {
   virtual MWindow* MainWindow() = 0;
   // The program's message box over the main window (texts by id, one OK button).
   virtual void ShowMessage(int titleText, int messageText) = 0;
+  // The same with a message the page made (texts with values in them).
+  virtual void ShowMessageText(int titleText, const std::wstring& message) = 0;
   // The same with two buttons; true when the first (confirming) one was chosen.
   virtual bool Confirm(int titleText, int messageText) = 0;
 };

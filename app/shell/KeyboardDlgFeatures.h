@@ -42,6 +42,9 @@ struct KeyboardDlg::Host final : PageHost {
   void ShowMessage(int titleText, int messageText) override {
     dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, 0);
   }
+  void ShowMessageText(int titleText, const std::wstring& message) override {
+    dlg_.ShowMessageBox(message, GetText(titleText), &dlg_, 0);
+  }
   bool Confirm(int titleText, int messageText) override {
     constexpr int kTwoButtons = 4;
     return dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, kTwoButtons) == IDOK;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include "app/data/ProfileDatabase.h"
+#include "app/device/CommandFrames.h"
 
 KeyAssignmentFeature::KeyAssignmentFeature(FeatureContext& context, platform::DesktopOpener& opener,
                                            platform::TextPaster& paster)
@@ -46,6 +47,7 @@ int LabelText(int kind) {
 }
 
 constexpr int kSelectTitle = 366, kSelectMessage = 365;
+constexpr int kNotSentText = 729;
 constexpr int kRemapFullTitle = 368, kRemapFullMessage = 367;
 constexpr int kMacroFullTitle = 364, kMacroFullMessage = 363;
 constexpr int kMacroTitle = 206, kEmptyMacroMessage = 293;
@@ -60,11 +62,19 @@ void KeyAssignmentFeature::ShowAssignment(const KeyAssignmentRow& row) {
 }
 
 void KeyAssignmentFeature::RefreshKeyPage(int profile) {
-  if (!view_) return;
-  view_->ClearMarks();
   std::vector<KeyAssignmentRow> rows;
   context_.Profiles().ListKeyAssignments(profile, fnLayer_, rows);
+  // Rows beyond the keyboard's tables stay stored but are not uploaded: say so
+  // on the key rather than let the keyboard silently disagree with the page.
+  std::vector<UploadKeyRecord> records;
+  for (const KeyAssignmentRow& row : rows) records.push_back({row.key_code, row.macro_type, row.macro_value});
+  notSent_ = KeysBeyondTables(records);
+  if (!view_) return;
+  view_->ClearMarks();
   for (const KeyAssignmentRow& row : rows) ShowAssignment(row);
+  for (const int key : notSent_)
+    for (const KeyAssignmentRow& row : rows)
+      if (row.key_code == key) view_->SetKeyLabel(key, GetText(LabelText(row.macro_type)), GetText(kNotSentText));
   view_->RedrawKeyboard();
 }
 

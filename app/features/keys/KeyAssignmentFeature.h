@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 #include "app/device/KeyActionRunner.h"
 #include "app/features/Feature.h"
@@ -48,6 +49,9 @@ class KeyAssignmentFeature final : public Feature {
   void SetView(KeyAssignmentView* view) { view_ = view; }
   // Shows the profile's assignments on the on-screen keyboard.
   void RefreshKeyPage(int profile);
+  // Keys of the shown profile the last refresh found beyond the keyboard's
+  // tables (stored, not uploaded), in database order.
+  const std::vector<int>& KeysNotSent() const { return notSent_; }
   // A click (code 2) or right click (code 5, which opens the key menu) on the keyboard.
   void SelectKey(UINT code);
   // The picker was clicked: its item becomes the selected key's function.
@@ -91,6 +95,7 @@ class KeyAssignmentFeature final : public Feature {
   ProfileKeyActionSource actions_;
   KeyActionRunner runner_;
   std::function<void(int)> switched_;
+  std::vector<int> notSent_;
   std::atomic<int> keyProfile_{1};
   std::atomic<int> fnLayer_{0};
 };

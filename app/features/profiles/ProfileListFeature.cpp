@@ -2,6 +2,7 @@
 
 #include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
+#include "app/data/ProfileExchange.h"
 #include "app/features/NameRules.h"
 
 namespace {
@@ -11,6 +12,26 @@ constexpr int kDeleteTitle = 291, kDeleteMessage = 290;
 constexpr int kRenameTitle = 33, kBannedMessage = 621, kEmptyMessage = 330;
 constexpr int kResetTitle = 166, kResetMessage = 165;
 constexpr int kLastNumber = 1000;
+constexpr int kExportTitle = 152, kNothingSelected = 158, kNotWritten = 726;
+constexpr int kImportTitle = 26, kUnreadable = 720, kNotProfile = 721, kTooLarge = 722, kSkipped = 723,
+              kNotSent = 724, kNotStored = 725;
+
+// A language text with `value` in place of its first %d or %s.
+std::wstring TextWith(int textId, const std::wstring& value) {
+  std::wstring text = GetText(textId);
+  for (const wchar_t* mark : {L"%d", L"%s"})
+    if (const size_t at = text.find(mark); at != std::wstring::npos) return text.replace(at, 2, value);
+  return text + L" " + value;
+}
+
+// A saved name typed without an extension gets ".xml", so the file can be
+// found again by the import dialog's filter.
+std::wstring WithXmlExtension(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L'/');
+  const size_t dot = path.find_last_of(L'.');
+  if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return path + L".xml";
+  return path;
+}
 
 std::wstring DefaultName(int n) { return GetText(kProfileWordTextId) + L" " + std::to_wstring(n); }
 
@@ -142,4 +163,59 @@ void ProfileListFeature::Selected() {
   view_->EnableKeyboard(true);
   context_.Profiles().SetActiveProfile(selected);
   MakeCurrent(selected);
+}
+
+void ProfileListFeature::Export() {
+  if (!view_) return;
+  const int selected = view_->SelectedProfile();
+  if (selected == 0) {
+    view_->ShowMessage(kExportTitle, kNothingSelected);
+    return;
+  }
+  std::wstring name;
+  for (const ProfileItem& item : view_->Profiles())
+    if (item.profile == selected) name = item.text;
+  const std::optional<std::wstring> path = view_->ChooseFile(true, name + L".xml");
+  if (!path || path->empty()) return;
+  // A file that could not be written is said, not passed over: the user
+  // would otherwise look for a file that is not there.
+  if (!ExportProfile(context_.Profiles(), selected, name, WithXmlExtension(*path)))
+    view_->ShowMessage(kExportTitle, kNotWritten);
+}
+
+void ProfileListFeature::Import() {
+  if (!view_) return;
+  const std::optional<std::wstring> path = view_->ChooseFile(false, L"");
+  if (!path || path->empty()) return;
+  ProfileImport result;
+  // Nothing imported is said too: a silent no-op looks like a broken button.
+  if (!ImportProfile(context_.Profiles(), *path, result)) {
+    view_->ShowMessage(kImportTitle, kUnreadable);
+    return;
+  }
+  switch (result.failure) {
+    case ProfileImport::Failure::None: break;
+    case ProfileImport::Failure::Unreadable: view_->ShowMessage(kImportTitle, kUnreadable); return;
+    case ProfileImport::Failure::TooLarge: view_->ShowMessage(kImportTitle, kTooLarge); return;
+    case ProfileImport::Failure::NotProfile: view_->ShowMessage(kImportTitle, kNotProfile); return;
+  }
+  if (result.profile <= 0) {
+    // No profile row: nothing to make current (profile 0 would show nothing).
+    view_->ShowMessage(kImportTitle, kNotStored);
+    return;
+  }
+  view_->SetProfiles(Items());
+  view_->SelectProfile(result.profile);
+  view_->EnableKeyboard(true);
+  context_.Profiles().SetActiveProfile(result.profile);
+  keys_.SetKeyProfile(result.profile);
+  keys_.RefreshKeyPage(result.profile);
+  if (const int skipped = result.skippedActions + result.skippedMacros; skipped > 0)
+    view_->ShowMessageText(kImportTitle, TextWith(kSkipped, std::to_wstring(skipped)));
+  if (!keys_.KeysNotSent().empty()) {
+    std::wstring names;
+    for (const int key : keys_.KeysNotSent()) names += (names.empty() ? L"" : L", ") + KeyAssignmentFeature::KeyName(key);
+    view_->ShowMessageText(kImportTitle, TextWith(kNotSent, names));
+  }
+  context_.Queue(task::kUploadKeys, Busy::Dialog);
 }

@@ -32,6 +32,10 @@ class ProfileListFeature final : public Feature {
   void Reset();
   // A click in the list.
   void Selected();
+  // The export and import buttons: the selected profile to a file chosen in
+  // the desktop's dialog, and a file back as a new current profile.
+  void Export();
+  void Import();
   // The language changed: default names follow it.
   void RefreshNames();
 

@@ -1,6 +1,7 @@
 #include "app/features/profiles/ProfileListPanel.h"
 
 #include "app/data/Localization.h"
+#include "app/features/profiles/ProfileFileDialog.h"
 #include "korinui/DListBox.h"
 #include "korinui/MButton.h"
 #include "korinui/MTabLayout.h"
@@ -16,7 +17,9 @@ struct ButtonSpec {
 constexpr ButtonSpec kButtons[] = {{ProfileListPanel::kAdd, L"imgbtn_add.png", 28},
                                    {ProfileListPanel::kDelete, L"imgbtn_del.png", 30},
                                    {ProfileListPanel::kRename, L"imgbtn_edit.png", 29},
-                                   {ProfileListPanel::kReset, L"imgbtn_reset.png", 37}};
+                                   {ProfileListPanel::kReset, L"imgbtn_reset.png", 37},
+                                   {ProfileListPanel::kImport, L"imgbtn_import.png", 26},
+                                   {ProfileListPanel::kExport, L"imgbtn_export.png", 27}};
 constexpr int kButtonSize = 20, kButtonStep = 30;
 
 }  // namespace
@@ -52,6 +55,8 @@ void ProfileListPanel::Build(MTabLayout& page, PageHost& host) {
   onClick(kDelete, [this] { feature_.Delete(); });
   onClick(kRename, [this] { feature_.StartRename(); });
   onClick(kReset, [this] { feature_.Reset(); });
+  onClick(kImport, [this] { feature_.Import(); });
+  onClick(kExport, [this] { feature_.Export(); });
   host.OnControl(kList, [this](UINT code, WPARAM, LPARAM index) -> LRESULT {
     if (code == kNotifyClick) feature_.Selected();
     if (code == kNotifyEditClosed && list_) feature_.Renamed(list_->GetItemText(static_cast<int>(index)));
@@ -119,6 +124,15 @@ void ProfileListPanel::EnableKeyboard(bool enabled) {
 
 void ProfileListPanel::ShowMessage(int titleText, int messageText) {
   if (host_) host_->ShowMessage(titleText, messageText);
+}
+
+void ProfileListPanel::ShowMessageText(int titleText, const std::wstring& message) {
+  if (host_) host_->ShowMessageText(titleText, message);
+}
+
+std::optional<std::wstring> ProfileListPanel::ChooseFile(bool save, const std::wstring& suggestedName) {
+  if (!host_) return std::nullopt;
+  return ChooseProfileFile(*host_, save, suggestedName);
 }
 
 bool ProfileListPanel::Confirm(int titleText, int messageText) {

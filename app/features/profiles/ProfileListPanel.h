@@ -1,5 +1,5 @@
 // The key profile list on the key tab: its buttons (add 56, delete 57, rename
-// 58, reset 59) and the list (63), wired to the profile-list feature; placed
+// 58, reset 59, import 60, export 61) and the list (63), wired to the profile-list feature; placed
 // beside the key page's keyboard. User-interface thread only.
 #pragma once
 
@@ -13,7 +13,8 @@ class MControl;
 
 class ProfileListPanel final : public FeaturePage, public ProfileListView {
  public:
-  static constexpr UINT kAdd = 56, kDelete = 57, kRename = 58, kReset = 59, kList = 63;
+  static constexpr UINT kAdd = 56, kDelete = 57, kRename = 58, kReset = 59, kImport = 60, kExport = 61,
+                        kList = 63;
 
   // `keyboardId`: the key page's on-screen keyboard, enabled and disabled from here.
   ProfileListPanel(ProfileListFeature& feature, UINT keyboardId);
@@ -33,6 +34,8 @@ class ProfileListPanel final : public FeaturePage, public ProfileListView {
   void EnableKeyboard(bool enabled) override;
   void ShowMessage(int titleText, int messageText) override;
   bool Confirm(int titleText, int messageText) override;
+  void ShowMessageText(int titleText, const std::wstring& message) override;
+  std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggestedName) override;
 
  private:
   void SetTips();
@@ -41,6 +44,6 @@ class ProfileListPanel final : public FeaturePage, public ProfileListView {
   UINT keyboardId_;
   PageHost* host_ = nullptr;
   MTabLayout* page_ = nullptr;
-  MButton* buttons_[4] = {};
+  MButton* buttons_[6] = {};
   DListBox* list_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // implements it over the toolkit; tests in memory. User-interface thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class ProfileListView {
   // The key page's on-screen keyboard takes clicks or not.
   virtual void EnableKeyboard(bool enabled) = 0;
   virtual void ShowMessage(int titleText, int messageText) = 0;
+  // The same with a message made by the caller.
+  virtual void ShowMessageText(int titleText, const std::wstring& message) = 0;
+  // The desktop's file dialog for a profile file (saving offers
+  // `suggestedName`); nullopt when the user cancelled.
+  virtual std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggestedName) = 0;
   // A two-button box; true when the first button was chosen.
   virtual bool Confirm(int titleText, int messageText) = 0;
 };

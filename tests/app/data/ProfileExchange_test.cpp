@@ -306,19 +306,25 @@ TEST_F(ExchangeTest, FilesThatAreNotProfilesImportNothing) {
   const std::string withMacro = ReadBytes(korinui::WideToUtf8(Export("macro.xml")));
   std::string deep = "<profile>";
   for (int i = 0; i < 100000; ++i) deep += "<macroinfo name=\"d\">";
+  using F = ProfileImport::Failure;
   struct Case {
     const char* name;
     std::string bytes;
+    F failure;
   };
   const Case cases[] = {
-      {"empty file", ""},
-      {"other root", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo name=\"x\"/>\r\n</macro>\r\n"},
-      {"not XML", "profile macroinfo keyitems"},
-      {"truncated", withMacro.substr(0, withMacro.size() / 2)},
-      {"two roots", good + good},
+      {"empty file", "", F::NotProfile},
+      {"other root", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<macro>\r\n<macroinfo name=\"x\"/>\r\n</macro>\r\n",
+       F::NotProfile},
+      {"not XML", "profile macroinfo keyitems", F::NotProfile},
+      {"truncated", withMacro.substr(0, withMacro.size() / 2), F::NotProfile},
+      {"two roots", good + good, F::NotProfile},
       {"invalid UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<profileinfo name=\"\xC0\xAF\xFF\"/>\r\n"
-                        "<keyitems/>\r\n</profile>\r\n"},
-      {"deeply nested", deep},
+                        "<keyitems/>\r\n</profile>\r\n", F::Unreadable},
+      {"undeclared, not UTF-8", "<profile>\r\n<profileinfo name=\"\xC0\xAF\xFF\"/>\r\n</profile>\r\n", F::Unreadable},
+      {"bytes GBK lacks", "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<profile>\r\n<profileinfo name=\"\x81\x20\"/>\r\n"
+                          "<keyitems/>\r\n</profile>\r\n", F::Unreadable},
+      {"deeply nested", deep, F::NotProfile},
   };
   for (const Case& c : cases) {
     ExchangeDb db;
@@ -326,8 +332,40 @@ TEST_F(ExchangeTest, FilesThatAreNotProfilesImportNothing) {
     ProfileImport result;
     EXPECT_TRUE(db.ImportBytes(c.bytes, result)) << c.name;
     EXPECT_FALSE(result.profileFound) << c.name;
+    EXPECT_EQ(result.failure, c.failure) << c.name;
     EXPECT_EQ(db.Profiles(), 0) << c.name;
     EXPECT_EQ(db.Macros(), 0) << c.name;
+  }
+}
+
+TEST_F(ExchangeTest, FilesInAnotherDeclaredEncodingImportWhenTheyDecode) {
+  struct Case {
+    const char* encoding;
+    std::string descBytes;
+    std::wstring desc;
+  };
+  const Case cases[] = {
+      {"GBK", "\xD6\xD0\xCE\xC4", L"\u4E2D\u6587"},        // 中文
+      {"ISO-8859-1", "caf\xE9 & \xFC", L"caf\u00E9 & \u00FC"},  // the & is escaped below
+  };
+  for (const Case& c : cases) {
+    ExchangeDb db;
+    ASSERT_TRUE(db.ok());
+    std::string desc = c.descBytes;
+    if (const size_t amp = desc.find('&'); amp != std::string::npos) desc.replace(amp, 1, "&amp;");
+    const std::string file = std::string("<?xml version=\"1.0\" encoding=\"") + c.encoding +
+                             "\"?>\r\n<profile>\r\n<profileinfo name=\"x\"/>\r\n<keyitems>\r\n"
+                             "<item fn_layer=\"0\" key_code=\"4\" layout_value=\"4\" layout_desc=\"" + desc +
+                             "\" macro_type=\"2\" macro_value=\"5\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"B\"/>\r\n"
+                             "</keyitems>\r\n</profile>\r\n";
+    ProfileImport result;
+    EXPECT_TRUE(db.ImportBytes(file, result)) << c.encoding;
+    ASSERT_TRUE(result.profileFound) << c.encoding;
+    EXPECT_EQ(result.failure, ProfileImport::Failure::None);
+    std::vector<KeyAssignmentRow> rows;
+    db.db().ListKeyAssignments(result.profile, 0, rows);
+    ASSERT_EQ(rows.size(), 1u) << c.encoding;
+    EXPECT_EQ(rows[0].layout_desc, c.desc) << c.encoding;
   }
 }
 
@@ -338,6 +376,7 @@ TEST_F(ExchangeTest, HugeFileIsNotRead) {
   ProfileImport result;
   EXPECT_TRUE(ImportProfile(home_.db(), home_.File("huge.xml"), result));
   EXPECT_FALSE(result.profileFound);
+  EXPECT_EQ(result.failure, ProfileImport::Failure::TooLarge);
   EXPECT_EQ(home_.Profiles(), 1);
 }
 

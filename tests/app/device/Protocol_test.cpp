@@ -200,6 +200,33 @@ TEST(ProtocolKeyMapPayload, PairsSkipTypesZeroThreeAndSeven) {
   EXPECT_TRUE(std::all_of(q.begin() + 24, q.end(), [](uint8_t b) { return b == 0; }));
 }
 
+TEST(ProtocolTables, KeysBeyondTheTablesAreNamedInRecordOrder) {
+  struct Case {
+    const char* name;
+    int macros, shortcuts, remaps;
+    std::vector<int> beyond;  // key codes: macros from 1, shortcuts from 101, remaps from 201
+  };
+  const Case cases[] = {
+      {"all fit", 5, 7, 12, {}},
+      {"13th remap", 0, 0, 13, {213}},
+      {"shortcuts after 12 macros", 12, 2, 0, {101, 102}},
+      {"13th macro and the shortcut", 13, 1, 0, {13, 101}},
+      {"mixed overflow", 10, 3, 14, {103, 213, 214}},
+  };
+  for (const Case& c : cases) {
+    std::vector<UploadKeyRecord> records;
+    // Interleaved the other way round: shortcuts first, so record order matters.
+    for (int i = 1; i <= c.shortcuts; ++i) records.push_back({100 + i, kAssignShortcut, 1});
+    for (int i = 1; i <= c.macros; ++i) records.push_back({i, kAssignMacro, i});
+    for (int i = 1; i <= c.remaps; ++i) records.push_back({200 + i, 2, 5});
+    records.push_back({250, kAssignDefault, 0});
+    std::vector<int> expected = c.beyond;
+    // Reported in record order: shortcuts come first in the records.
+    std::stable_partition(expected.begin(), expected.end(), [](int k) { return k > 100 && k < 200; });
+    EXPECT_EQ(KeysBeyondTables(records), expected) << c.name;
+  }
+}
+
 TEST(ProtocolUpload, EmptyLayerSendsFramesWithZeroPayload) {
   SimulatedRig rig;
   FakeKeyTable t;

@@ -2,6 +2,9 @@
 // keyboard, add, delete, rename, reset and picking the current profile.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "FeatureTestSupport.h"
 #include "app/data/LanguageId.h"
 #include "app/features/NameRules.h"
@@ -33,6 +36,11 @@ class FakeProfileView final : public ProfileListView {
     messages.push_back({title, message});
     return confirm;
   }
+  void ShowMessageText(int title, const std::wstring& message) override { texts.push_back({title, message}); }
+  std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggested) override {
+    asked.push_back({save, suggested});
+    return chosen;
+  }
   std::vector<std::wstring> Names() const {
     std::vector<std::wstring> names;
     for (const auto& i : items) names.push_back(i.text);
@@ -45,6 +53,9 @@ class FakeProfileView final : public ProfileListView {
   bool keyboard = true;
   bool confirm = true;
   std::vector<std::pair<int, int>> messages;
+  std::vector<std::pair<int, std::wstring>> texts;
+  std::vector<std::pair<bool, std::wstring>> asked;
+  std::optional<std::wstring> chosen;  // the dialog's answer; nullopt = cancelled
 };
 
 class ProfileListLogic : public ::testing::Test {
@@ -181,6 +192,115 @@ TEST_F(ProfileListLogic, ResetRemovesTheCurrentProfilesAssignmentsOnly) {
   rows.clear();
   EXPECT_EQ(ctx_.db.ListKeyAssignments(second, 0, rows), 1);
   EXPECT_EQ(ctx_.queued.size(), 1u);
+}
+
+// ---- profile files ----
+
+class ProfileFiles : public ProfileListLogic {
+ protected:
+  std::wstring File(const std::string& name) { return korinui::Utf8ToWide(ctx_.folder.Path() + name); }
+  bool Exists(const std::wstring& path) { return std::filesystem::exists(korinui::WideToUtf8(path)); }
+  void Write(const std::wstring& path, const std::string& bytes) {
+    std::ofstream(korinui::WideToUtf8(path), std::ios::binary) << bytes;
+  }
+  // A profile file with `remaps` remapped keys (codes 4, 5, ...) and one key
+  // of each computer-side kind.
+  std::string ProfileFileWith(int remaps, bool actions) {
+    std::string items;
+    auto item = [&](int key, int kind, int value) {
+      items += "<item fn_layer=\"0\" key_code=\"" + std::to_string(key) + "\" layout_value=\"0\" layout_desc=\"\" "
+               "macro_type=\"" + std::to_string(kind) + "\" macro_value=\"" + std::to_string(value) +
+               "\" macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"\"/>\r\n";
+    };
+    for (int i = 0; i < remaps; ++i) item(4 + i, 2, 0x1E);
+    if (actions)
+      for (int kind = 8; kind <= 11; ++kind) item(0x3A + kind, kind, 1);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile>\r\n<profileinfo name=\"x\"/>\r\n<keyitems>\r\n" +
+           items + "</keyitems>\r\n</profile>\r\n";
+  }
+};
+
+TEST_F(ProfileFiles, ExportNeedsASelectedProfileAndAddsTheExtension) {
+  view_.SelectProfile(0);
+  list_.Export();
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{152, 158}}));
+  EXPECT_TRUE(view_.asked.empty());
+
+  view_.SelectProfile(Id(L"Profile 2"));
+  view_.chosen = std::nullopt;  // cancelled
+  list_.Export();
+  ASSERT_EQ(view_.asked.size(), 1u);
+  EXPECT_TRUE(view_.asked[0].first);
+  EXPECT_EQ(view_.asked[0].second, L"Profile 2.xml");
+
+  view_.chosen = File("work");
+  list_.Export();
+  EXPECT_TRUE(Exists(File("work.xml")));
+  EXPECT_FALSE(Exists(File("work")));
+  view_.chosen = File("keep.v2.xml");
+  list_.Export();
+  EXPECT_TRUE(Exists(File("keep.v2.xml")));
+
+  view_.messages.clear();
+  view_.chosen = File("no/such/folder/x.xml");
+  list_.Export();
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{152, 726}}));
+}
+
+TEST_F(ProfileFiles, ImportThatBringsNothingSaysWhyAndChangesNothing) {
+  Write(File("other.xml"), "<?xml version=\"1.0\"?>\r\n<macro/>\r\n");
+  Write(File("bad.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<profile name=\"\xC0\xFF\"/>\r\n");
+  struct Case {
+    std::optional<std::wstring> chosen;
+    std::vector<std::pair<int, int>> messages;
+  };
+  const Case cases[] = {
+      {std::nullopt, {}},                   // cancelled
+      {File("missing.xml"), {{26, 720}}},   // typed into the fallback dialog
+      {File("other.xml"), {{26, 721}}},
+      {File("bad.xml"), {{26, 720}}},
+  };
+  for (const Case& c : cases) {
+    view_.messages.clear();
+    ctx_.queued.clear();
+    view_.chosen = c.chosen;
+    list_.Import();
+    EXPECT_EQ(view_.messages, c.messages);
+    EXPECT_EQ(view_.items.size(), 3u);
+    EXPECT_TRUE(ctx_.queued.empty());
+  }
+}
+
+TEST_F(ProfileFiles, ImportedProfileBecomesCurrentAndActiveAndIsUploaded) {
+  Write(File("Work.old.xml"), ProfileFileWith(2, false));
+  view_.chosen = File("Work.old.xml");
+  ctx_.queued.clear();
+  list_.Import();
+  const int work = Id(L"Work");
+  ASSERT_NE(work, 0);
+  EXPECT_EQ(view_.selected, work);
+  EXPECT_EQ(keys_.KeyProfile(), work);
+  EXPECT_EQ(ctx_.db.GetActiveProfile(), work);
+  ASSERT_EQ(ctx_.queued.size(), 1u);
+  EXPECT_EQ(ctx_.queued[0].busy, Busy::Dialog);
+  EXPECT_FALSE(view_.asked[0].first);
+  EXPECT_TRUE(view_.texts.empty());
+}
+
+TEST_F(ProfileFiles, ImportSaysWhichKeysWereSkippedAndWhichDoNotFit) {
+  Write(File("big.xml"), ProfileFileWith(14, true));
+  view_.chosen = File("big.xml");
+  list_.Import();
+  ASSERT_NE(Id(L"big"), 0);
+  std::vector<KeyAssignmentRow> rows;
+  EXPECT_EQ(ctx_.db.ListKeyAssignments(Id(L"big"), 0, rows), 14);  // stored as they are
+  ASSERT_EQ(view_.texts.size(), 2u);
+  EXPECT_NE(view_.texts[0].second.find(L"4 "), std::wstring::npos) << korinui::WideToUtf8(view_.texts[0].second);
+  // Codes 4 + 12 and 4 + 13: the 13th and 14th remaps, Q and R.
+  EXPECT_EQ(keys_.KeysNotSent(), (std::vector<int>{16, 17}));
+  const std::wstring& fit = view_.texts[1].second;
+  EXPECT_NE(fit.find(KeyAssignmentFeature::KeyName(16) + L", " + KeyAssignmentFeature::KeyName(17)), std::wstring::npos)
+      << korinui::WideToUtf8(fit);
 }
 
 TEST(NameRules, BannedWordsAnywhereInAnyCase) {

@@ -14,6 +14,7 @@
 #include "korinui/DListBox.h"
 #include "korinui/KeyFuncControl.h"
 #include "korinui/KeyboardCtrl.h"
+#include "korinui/MenuWnd.h"
 
 using namespace controllertest;
 namespace win = korinui::win;
@@ -130,6 +131,24 @@ TEST_F(KeyTab, TheComposerGivesAKeyAShortcutThatIsUploadedAsAMacroBlock) {
   // First macro data report, first sub-frame: 07 88, then block bytes 00 00, key, repeat 1, Ctrl down.
   EXPECT_EQ(lines[before + 1].substr(0, 17), Bytes({0x07, 0x88, 0x00, 0x00, key, 0x01}, 6));
   EXPECT_TRUE(keyboard_->GetKeyCheck(static_cast<DWORD>(key)));
+}
+
+TEST_F(KeyTab, ARightClickOnAKeySelectsItAndOpensTheKeyMenu) {
+  const CRect r = keyboard_->GetKeyScreenRect(30);
+  const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
+  win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, true);
+  win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, false);
+  MenuWnd* menu = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    for (MWindow* w : Manager::GetWindows())
+      if (auto* m = dynamic_cast<MenuWnd*>(w)) menu = m;
+    return menu != nullptr;
+  }));
+  EXPECT_NE(keyboard_->GetCurrentKeyValue(), 0u);
+  EXPECT_EQ(dlg_->FindFeature<KeyAssignmentFeature>()->SelectedKey(), static_cast<int>(keyboard_->GetCurrentKeyValue()));
+  menu->PostMessageW(WM_CLOSE, 0, 0);
+  win::PumpFor(100);
 }
 
 }  // namespace
