@@ -16,7 +16,7 @@ namespace {
 constexpr ARGB kPickerText = 0xFFDCDCDC;
 constexpr DWORD kPanelColour = 0x373737;
 constexpr int kPanelAlpha = 20;
-constexpr int kMenuWidth = 200;
+constexpr int kMenuWidth = 200, kMenuItemHeight = 30;
 
 // The picker's icon items and the texts that name them (code 248 has no item).
 constexpr struct {
@@ -136,10 +136,12 @@ void KeyPage::OpenKeyMenu() {
     delete menu;
     return;
   }
+  menu->SetItemHeight(kMenuItemHeight);
   menu->AddMenu(GetText(201), KeyAssignmentFeature::kMenuDefault);
   menu->AddMenu(GetText(206), KeyAssignmentFeature::kMenuMacro);
   menu->AddMenu(GetText(209), KeyAssignmentFeature::kMenuShortcut);
   menu->SetMenuPoint();
+  menu->ShowWindow(SW_SHOW);
 }
 
 bool KeyPage::OpenComposer(int kind) {

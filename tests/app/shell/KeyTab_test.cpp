@@ -143,7 +143,7 @@ TEST_F(KeyTab, ARightClickOnAKeySelectsItAndOpensTheKeyMenu) {
   ASSERT_TRUE(PumpUntil([&] {
     for (MWindow* w : Manager::GetWindows())
       if (auto* m = dynamic_cast<MenuWnd*>(w)) menu = m;
-    return menu != nullptr;
+    return menu != nullptr && win::IsWindowVisible(menu->GetSafeHwnd());
   }));
   EXPECT_NE(keyboard_->GetCurrentKeyValue(), 0u);
   EXPECT_EQ(dlg_->FindFeature<KeyAssignmentFeature>()->SelectedKey(), static_cast<int>(keyboard_->GetCurrentKeyValue()));

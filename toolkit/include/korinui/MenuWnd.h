@@ -30,6 +30,10 @@ class MenuWnd : public MPopupWnd {
   void SetItemVisible(const CString& title, int visible);
   void SetItemEnable(const CString& title, int enabled);
   void SetItemCheck(const CString& title, int check);
+  // Height of every item (35 by default); takes effect at the next layout.
+  void SetItemHeight(int height) {
+    if (height > 0) itemHeight_ = height;
+  }
   // Lays the items out top to bottom and resizes the window to fit.
   void SetMenuPoint();
   int GetMenuWidth() const { return width_; }
