@@ -293,7 +293,8 @@ void KeyboardDlg::CloseAllPopups() {
     HWND h = w->GetSafeHwnd();
     if (!h || !win::IsWindow(h) || w == this) continue;
     const CString caption = w->GetWindowTextW();
-    if (caption == L"CloseWindowTipDlg" || caption == L"CustomKeyDlg" || caption == L"WaitDlg")
+    if (caption == L"CloseWindowTipDlg" || caption == L"CustomKeyDlg" || caption == L"FilePathDlg" ||
+        caption == L"WaitDlg")
       win::PostMessage(h, WM_CLOSE, 0, 0);
     else if (caption == L"MessageBox")
       win::PostMessage(h, WM_CLOSE, IDCANCEL, 0);
