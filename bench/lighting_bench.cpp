@@ -16,13 +16,8 @@
 #include <vector>
 
 #include "BenchProcess.h"
-#include "app/data/AppFolders.h"
-#include "app/data/AppIdentity.h"
-#include "app/data/ProfileDatabase.h"
-#include "app/device/DeviceManager.h"
-#include "app/device/SimulatedHidBus.h"
+#include "WindowRig.h"
 #include "app/features/lighting/LightingPage.h"
-#include "app/shell/EntryPoint.h"
 #include "app/shell/KeyboardDlg.h"
 #include "korinui/DListBox.h"
 #include "korinui/MSlider.h"
@@ -31,38 +26,18 @@
 
 namespace {
 
+using benchwindow::Clock;
+using benchwindow::WindowRig;
 namespace win = korinui::win;
-using Clock = std::chrono::steady_clock;
 
 int Seconds() { return std::getenv("KEYSTREL_BENCH_SECONDS") ? std::atoi(std::getenv("KEYSTREL_BENCH_SECONDS")) : 10; }
 
 // The main window on one simulated ORVA 100, its lighting tab shown.
-struct LightingRig {
-  LightingRig() {
-    const auto home = std::filesystem::temp_directory_path() / ("keystrel-lighting-bench-" + std::to_string(getpid()));
-    std::filesystem::remove_all(home);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    CreateDirectoryTree(GetAppDataFolder() + L"db");
-    StartWindowSystem();
-    keyboard = bus->Attach({0x24AE, 0x4076, DeviceFamily::First});
-    dlg = std::make_unique<KeyboardDlg>(KeyboardDevices{&manager, bus, bus});
-    dlg->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720));
-    dlg->ShowWindow(SW_SHOW);
-    Settle();
+struct LightingRig : WindowRig {
+  LightingRig() : WindowRig("lighting") {
     dlg->frame_.Tabs()->SetSelectItem(3);
     Settle();
     list = dynamic_cast<DListBox*>(dlg->GetControl(LightingPage::kModeList));
-  }
-  ~LightingRig() {
-    dlg->Close();
-    dlg.reset();
-    ProfileDatabase::Instance().CloseDatabase();
-  }
-  void Settle() {
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (!dlg->IsTaskQueueEmpty() && Clock::now() < end) win::PumpFor(5);
-    win::PumpFor(200);
   }
   void Choose(int mode) {
     list->SetCurSel(list->FindItemData(mode));
@@ -70,10 +45,6 @@ struct LightingRig {
     Settle();
   }
 
-  std::shared_ptr<SimulatedHidBus> bus = std::make_shared<SimulatedHidBus>();
-  DeviceManager manager{bus};
-  std::shared_ptr<SimulatedKeyboard> keyboard;
-  std::unique_ptr<KeyboardDlg> dlg;
   DListBox* list = nullptr;
 };
 
