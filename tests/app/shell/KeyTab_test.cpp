@@ -133,6 +133,53 @@ TEST_F(KeyTab, TheComposerGivesAKeyAShortcutThatIsUploadedAsAMacroBlock) {
   EXPECT_TRUE(keyboard_->GetKeyCheck(static_cast<DWORD>(key)));
 }
 
+// Worked by hand from the wire format: sub-frames of 07 88 / 07 99 and six
+// payload bytes; a macro block is 00 00, key, repeat, then usage/delay pairs
+// (press 100 ms = 0A, release 10 ms = 81); shortcut 2 is Ctrl+C.
+TEST_F(KeyTab, AMacroAShortcutAndTwoRemapsReachTheKeyboardAsWorkedOutByHand) {
+  auto& db = ProfileDatabase::Instance();
+  auto* list = dynamic_cast<DListBox*>(dlg_->GetControl(ProfileListPanel::kList));
+  const int profile = static_cast<int>(list->GetItemData(2));
+  MacroRow macro;
+  macro.name = L"A once";
+  macro.play_times = 1;
+  const int id = db.AddMacroWithSettings(macro);
+  db.AddMacroEvents({{0, id, 2, 0, L"A", 65, 100}, {0, id, 3, 1, L"A", 65, 10}});
+  auto key = [&](int code, int type, int value) {
+    KeyAssignmentRow r;
+    r.profile = profile;
+    r.key_code = code;
+    r.macro_type = type;
+    r.macro_value = value;
+    r.macro_value2 = 1;
+    ASSERT_GT(db.SaveKeyAssignment(r), 0);
+  };
+  key(0x10, 7, 2);
+  key(0x11, 3, id);
+  key(0x04, 2, 0x05);
+  key(0x06, 2, 0x1E);
+  const size_t before = LogLines(LogPath(), "feature").size();
+  ClickAt(list->GetItemRect(2));
+  ASSERT_TRUE(PumpUntil([&] { return LogLines(LogPath(), "feature").size() >= before + 21; }));
+  Settle();
+  const auto lines = LogLines(LogPath(), "feature");
+  ASSERT_EQ(lines.size(), before + 21);
+  auto sub = [](const std::string& line, int k) { return line.substr(3 * 8 * k, 3 * 8 - 1); };
+  // Report 1: the macro block first (key 11), although its key comes second.
+  EXPECT_EQ(sub(lines[before + 1], 0), "07 88 00 00 11 01 04 0A");
+  EXPECT_EQ(sub(lines[before + 1], 1), "07 88 04 81 00 00 00 00");
+  // Report 2: the shortcut block at payload 64 (sub-frames 2 to 4).
+  EXPECT_EQ(sub(lines[before + 2], 2), "07 88 00 00 00 00 00 00");
+  EXPECT_EQ(sub(lines[before + 2], 3), "07 88 10 01 E0 01 06 01");
+  EXPECT_EQ(sub(lines[before + 2], 4), "07 88 06 81 E0 81 00 00");
+  std::string empty;
+  for (int k = 0; k < 8; ++k) empty += std::string(k ? " " : "") + "07 88 00 00 00 00 00 00";
+  for (size_t r = 3; r <= 16; ++r) EXPECT_EQ(lines[before + r].substr(0, empty.size()), empty) << r;
+  // The key map: codes in bytes 0 and 1, their values in 12 and 13.
+  EXPECT_EQ(sub(lines[before + 19], 0), "07 99 04 06 00 00 00 00");
+  EXPECT_EQ(sub(lines[before + 19], 2), "07 99 05 1E 00 00 00 00");
+}
+
 TEST_F(KeyTab, ARightClickOnAKeySelectsItAndOpensTheKeyMenu) {
   const CRect r = keyboard_->GetKeyScreenRect(30);
   const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
