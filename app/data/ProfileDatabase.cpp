@@ -451,6 +451,20 @@ bool ProfileDatabase::DeleteMacroEvents(int macro_id) {
   return SQLiteQuery(*this, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macro_id).Run();
 }
 
+bool ProfileDatabase::ReplaceMacroEvents(int macro_id, const std::vector<MacroEventRow>& events) {
+  Lock lock(mutex_);
+  if (Exec("BEGIN") != 0) return false;
+  bool ok = SQLiteQuery(*this, "DELETE FROM t_macrorecord WHERE macro_id = ?").Int(macro_id).Run();
+  for (auto e = events.begin(); ok && e != events.end(); ++e) {
+    MacroEventRow row = *e;
+    row.macro_id = macro_id;
+    ok = AddMacroEventLocked(row) > 0;
+  }
+  if (ok && Exec("END") == 0) return true;
+  Exec("ROLLBACK");
+  return false;
+}
+
 int ProfileDatabase::CountMacroKeyEvents(int macro_id) {
   Lock lock(mutex_);
   SQLiteQuery q(*this, kListMacroEvents);

@@ -112,6 +112,9 @@ class ProfileDatabase : public SQLiteFileDB {
   // Events in ascending record_index.
   int ListMacroEvents(int macro_id, std::vector<MacroEventRow>& events);
   bool DeleteMacroEvents(int macro_id);
+  // The macro's events become `events` (their record_index as given): the
+  // delete and the inserts commit together, so a failure keeps the old steps.
+  bool ReplaceMacroEvents(int macro_id, const std::vector<MacroEventRow>& events);
   // Number of the macro's events whose type is not 1.
   int CountMacroKeyEvents(int macro_id);
 

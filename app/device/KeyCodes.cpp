@@ -73,6 +73,16 @@ uint8_t EncodeDelay(bool released, int delayMs) {
   return static_cast<uint8_t>((released ? 0x80 : 0) + unit * 0x20 + count);
 }
 
+int UsageToVirtualKey(int usage) {
+  for (const Range& r : kRanges) {
+    if (usage >= r.usage && usage <= r.usage + (r.last - r.first)) return r.first + (usage - r.usage);
+  }
+  for (const auto& [code, u] : kSingles) {
+    if (u == usage) return code;
+  }
+  return 0;
+}
+
 uint8_t VirtualKeyToUsage(int virtualKey) {
   for (const Range& r : kRanges) {
     if (virtualKey >= r.first && virtualKey <= r.last) return static_cast<uint8_t>(r.usage + (virtualKey - r.first));

@@ -21,5 +21,9 @@ uint8_t EncodeDelay(bool released, int delayMs);
 // program's own key codes (666, 301, 302, 136-139); 0 for any other code.
 uint8_t VirtualKeyToUsage(int virtualKey);
 
+// The virtual-key code a HID usage is stored as (the left-hand codes for the
+// modifiers, 108 for the keypad Enter); 0 for a usage no code maps to.
+int UsageToVirtualKey(int usage);
+
 // Events of built-in shortcut 1-15 (Ctrl+A ... Alt+F4); empty for any other value.
 std::vector<MacroWireEvent> ShortcutSequence(int value);

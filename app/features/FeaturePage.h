@@ -46,6 +46,9 @@ class PageHost {
   virtual void ShowMessageText(int titleText, const std::wstring& message) = 0;
   // The same with two buttons; true when the first (confirming) one was chosen.
   virtual bool Confirm(int titleText, int messageText) = 0;
+  // The tab strip takes clicks (true) or not: a page that must not be left
+  // (while recording) locks it.
+  virtual void EnableTabs(bool enabled) = 0;
 };
 
 class FeaturePage {

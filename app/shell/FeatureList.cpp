@@ -6,6 +6,8 @@
 #include "app/features/profiles/ProfileListFeature.h"
 #include "app/features/profiles/ProfileListPanel.h"
 #include "app/features/lighting/LightingPage.h"
+#include "app/features/macros/MacroFeature.h"
+#include "app/features/macros/MacroPage.h"
 #include "app/features/music/MusicLighting.h"
 #include "app/features/settings/FactoryResetFeature.h"
 #include "app/features/update/FirmwareCheckFeature.h"
@@ -34,8 +36,11 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   set->pages.push_back(std::make_unique<KeyPage>(*keys));
   auto profiles = std::make_unique<ProfileListFeature>(context, *keys);
   set->pages.push_back(std::make_unique<ProfileListPanel>(*profiles, KeyPage::kKeyboard));
+  auto macros = std::make_unique<MacroFeature>(context, *keys);
+  set->pages.push_back(std::make_unique<MacroPage>(*macros));
   set->features.push_back(std::move(keys));
   set->features.push_back(std::move(profiles));
+  set->features.push_back(std::move(macros));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
   auto music = std::make_unique<MusicLighting>(context, *lighting);

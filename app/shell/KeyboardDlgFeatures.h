@@ -12,6 +12,7 @@
 #include "app/features/FeatureContext.h"
 #include "app/features/FeaturePage.h"
 #include "app/shell/KeyboardDlg.h"
+#include "korinui/MTabCtrl.h"
 
 struct KeyboardDlg::Context final : FeatureContext {
   explicit Context(KeyboardDlg& dlg) : dlg_(dlg) {}
@@ -48,6 +49,9 @@ struct KeyboardDlg::Host final : PageHost {
   bool Confirm(int titleText, int messageText) override {
     constexpr int kTwoButtons = 4;
     return dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, kTwoButtons) == IDOK;
+  }
+  void EnableTabs(bool enabled) override {
+    if (MTabCtrl* tabs = dlg_.frame_.Tabs()) tabs->SetEnabled(enabled ? 1 : 0);
   }
 
   KeyboardDlg& dlg_;

@@ -104,6 +104,7 @@ void WindowEvent(const SDL_WindowEvent& we) {
         Activate(h);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      CaptureFocusLost(h);
       if (h == st.active && SDL_GetTicks() - h->shownAt >= 300) {
         SDL_Window* focus = SDL_GetKeyboardFocus();
         if (!focus || focus == h->sdl) Activate(nullptr);
@@ -175,9 +176,10 @@ void Key(const SDL_KeyboardEvent& ke) {
   auto& st = State();
   bool down = ke.type == SDL_KEYDOWN;
   UINT vk = ScancodeToVk(ke.keysym.scancode);
+  bool wasDown = vk != 0 && st.keys[vk];
+  if (vk != 0) st.keys[vk] = down;
+  if (CaptureKey(ke)) return;
   if (vk == 0) return;
-  bool wasDown = st.keys[vk];
-  st.keys[vk] = down;
   UINT generic = (vk == VK_LSHIFT || vk == VK_RSHIFT) ? VK_SHIFT
                  : (vk == VK_LCONTROL || vk == VK_RCONTROL) ? VK_CONTROL
                  : (vk == VK_LMENU || vk == VK_RMENU) ? VK_MENU : vk;
@@ -216,6 +218,14 @@ void TranslateEvent(const SDL_Event& ev) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: Key(ev.key); break;
     case SDL_TEXTINPUT: TextInput(ev.text); break;
+    case SDL_SYSWMEVENT: {
+      Uint32 time = 0;
+      if (ServerKeyTime(ev, time)) {
+        State().serverKeyTime = time;
+        State().serverKeyTimeValid = true;
+      }
+      break;
+    }
     default: break;  // the wake-up event only ends the wait
   }
 }

@@ -58,6 +58,10 @@ struct WindowSystem {
   Uint32 heldButtons = 0;             // SDL button mask as the button events left it
   HCURSOR cursor = KCURSOR_NONE;
   bool keys[256] = {};
+  HWND keyCapture = nullptr;          // the recorder's window while keys are captured
+  UINT keyCaptureMsg = 0;
+  bool serverKeyTimeValid = false;    // the display server's stamp of the next key event
+  Uint32 serverKeyTime = 0;
   bool quit = false;
   int quitCode = 0;
   Uint32 wakeEvent = 0;
@@ -73,5 +77,11 @@ void Activate(HWND hwnd);
 // SDL scan codes are HID usages; these give the desktop virtual-key codes back.
 UINT ScancodeToVk(SDL_Scancode sc);
 SDL_Scancode VkToScancode(UINT vk);
+// Key events while a capture is set; true when the event was taken.
+bool CaptureKey(const SDL_KeyboardEvent& key);
+void CaptureFocusLost(HWND hwnd);
+// The display server's time of a raw key event (X11), remembered for the key event
+// SDL makes of it next; false for anything else.
+bool ServerKeyTime(const SDL_Event& event, Uint32& time);
 
 }  // namespace korinui::win::detail

@@ -148,6 +148,7 @@ bool DestroyWindow(HWND h) {
   SendMessage(h, WM_DESTROY, 0, 0);
   SendMessage(h, WM_NCDESTROY, 0, 0);
   if (st.capture == h) ReleaseCapture();
+  if (st.keyCapture == h) EndKeyCapture();
   if (st.active == h) st.active = nullptr;
   if (st.dragging == h) st.dragging = nullptr;
   std::erase_if(st.timers, [h](const detail::TimerRecord& t) { return t.hwnd == h; });

@@ -144,10 +144,16 @@ LRESULT CRecordList::OnControlRButtonUp(UINT, CPoint pt) {
 
 // ---- drawing ----
 
+void CRecordList::SetDimmedFrom(int index, ARGB colour) {
+  dimmedFrom_ = index;
+  dimBrush_ = colour;
+  UpdateControl(1);
+}
+
 void CRecordList::DrawRow(Painter& g, int index, CRect row, TextFormat format, bool editing) {
   RecordItem& item = *items_[index];
   item.rect = row;
-  ARGB text = textBrush_;
+  ARGB text = dimmedFrom_ >= 0 && index >= dimmedFrom_ ? dimBrush_ : textBrush_;
   if (index == cursel_ || index == hover_) {
     // A pen outline of (width - 2, height - 1) from the row's top left.
     g.DrawRect(CRect(row.left, row.top, row.right - 1, row.bottom), index == cursel_ ? selectionColor_ : hoverColor_,

@@ -1,6 +1,7 @@
 #include "app/features/lighting/LightingPage.h"
 
 #include "app/data/Localization.h"
+#include "app/features/PageControls.h"
 #include "app/features/PageKeyboard.h"
 #include "korinui/CArea.h"
 #include "korinui/DListBox.h"
@@ -14,30 +15,16 @@
 
 namespace {
 
+using pagecontrols::As;
+using pagecontrols::Enable;
+using pagecontrols::Place;
+using pagecontrols::Show;
+
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr DWORD kPanelColour = 0x373737;  // COLORREF of the two background areas
 constexpr int kPanelAlpha = 20;
 
-template <typename T>
-T* As(MControl* control) {
-  return dynamic_cast<T*>(control);
-}
-
-void Show(MControl* control, bool shown) {
-  if (control && static_cast<bool>(control->IsVisible()) != shown) control->SetVisible(shown ? 1 : 0);
-}
-
-void Enable(MControl* control, bool enabled) {
-  if (control) control->SetEnabled(enabled ? 1 : 0);
-}
-
-MText* Label(MTabLayout& page, UINT id, int text) {
-  auto* label = As<MText>(page.CreateArea(L"MText", id, CRect(), L""));
-  if (!label) return nullptr;
-  label->SetTextColor(kWhite);
-  label->SetTitle(GetText(text).c_str());
-  return label;
-}
+MText* Label(MTabLayout& page, UINT id, int text) { return pagecontrols::Label(page, id, text, kWhite); }
 
 MSlider* Slider(MTabLayout& page, UINT id, int max, int progress) {
   auto* slider = As<MSlider>(page.CreateControl(L"MSlider", id, CRect(), L""));
@@ -61,9 +48,6 @@ CArea* Panel(MTabLayout& page, UINT id) {
   return area;
 }
 
-void Place(MControl* control, CRect rect) {
-  if (control) control->SetRect(rect);
-}
 
 }  // namespace
 

@@ -78,6 +78,14 @@ TEST(ProtocolUsage, VirtualKeysMapToKeyboardPageUsages) {
       {302, 235}, {0, 0},     {7, 0},     {255, 0},   {140, 0},   {-1, 0},
   };
   for (const auto& [vk, usage] : cases) EXPECT_EQ(VirtualKeyToUsage(vk), usage) << "vk " << vk;
+  // Back from the usage: every mapped code but the device's own (Fn, 301, 302)
+  // comes back as itself.
+  for (const auto& [vk, usage] : cases)
+    if (usage != 0 && vk != 254 && vk != 301 && vk != 302) EXPECT_EQ(UsageToVirtualKey(usage), vk) << "usage " << usage;
+  EXPECT_EQ(UsageToVirtualKey(225), 160);  // left Shift
+  EXPECT_EQ(UsageToVirtualKey(88), 108);   // keypad Enter, not Enter
+  EXPECT_EQ(UsageToVirtualKey(0), 0);
+  EXPECT_EQ(UsageToVirtualKey(0xE8), 0);
 }
 
 TEST(ProtocolShortcuts, FifteenSequencesAndNothingOutside) {

@@ -51,6 +51,9 @@ class CRecordList : public CRowListOf<std::unique_ptr<RecordItem>> {
   // Row colours: outlines of the selected and hovered rows, text of other rows and of
   // those two.
   void SetRowColors(ARGB selection, ARGB hover, ARGB text, ARGB highlight);
+  // Rows from `index` on (-1: none) draw their text in `colour` unless selected or
+  // hovered: steps the owner marks as left out.
+  void SetDimmedFrom(int index, ARGB colour);
 
   LRESULT OnControlLButtonDown(UINT flags, CPoint pt) override;
   LRESULT OnControlRButtonUp(UINT flags, CPoint pt) override;
@@ -65,4 +68,6 @@ class CRecordList : public CRowListOf<std::unique_ptr<RecordItem>> {
   ARGB hoverColor_ = 0xFF8C8C8C;
   ARGB textBrush_ = 0xFFC8C8C8;
   ARGB highlightBrush_ = 0xFFFFFFFF;
+  int dimmedFrom_ = -1;
+  ARGB dimBrush_ = 0xFF6E6E6E;
 };

@@ -110,6 +110,22 @@ bool SaveWindowPicture(HWND, const std::string& path);
 DWORD GetTickCount();
 int GetDoubleClickTime();
 
+// Keyboard capture for a recorder. While it is set, every key event goes to `hwnd` as
+// `msg` instead of becoming a key message: wParam WM_KEYDOWN or WM_KEYUP; lParam the
+// key's HID usage (bits 0-7), kKeyCaptureRepeat for an auto-repeated press, and the
+// event's own time in ms in bits 32-63 (the display server's stamp where it gives
+// one, so a busy window does not stretch the gaps). Losing the focus sends `msg` with
+// wParam WM_KILLFOCUS. The window takes the focus and grabs the keyboard from other
+// programs where the display allows it. EndKeyCapture releases the grab; destroying
+// the window ends the capture too. UI thread.
+inline constexpr LPARAM kKeyCaptureRepeat = 0x100;
+bool BeginKeyCapture(HWND hwnd, UINT msg);
+void EndKeyCapture();
+HWND KeyCaptureWindow();
+// True where a capture takes keys from every other program (an X server of its own);
+// under Wayland only keys typed into the window reach it.
+bool KeyCaptureTakesAllKeys();
+
 }  // namespace korinui::win
 
 namespace korinui::win {
