@@ -92,17 +92,22 @@ CommandReport PackSubFrames(uint8_t marker, const uint8_t* payload, size_t paylo
   return r;
 }
 
-std::vector<MacroWireEvent> MacroEvents(const std::vector<UploadMacroStep>& steps) {
+namespace {
+
+std::vector<MacroWireEvent> WireEvents(const std::vector<UploadMacroStep>& steps) {
   std::vector<MacroWireEvent> all;
   for (const UploadMacroStep& s : steps) {
     if (s.kind != 2 && s.kind != 3) continue;
     all.push_back({VirtualKeyToUsage(s.virtualKey), EncodeDelay(s.kind == 3, s.delayMs)});
   }
-  if (all.size() <= kMacroEventsPerBlock) return all;
+  return all;
+}
 
-  // Too long: keep a prefix that leaves room to release what it holds.
-  std::vector<MacroWireEvent> kept;
-  std::vector<uint8_t> held;  // pressed usages in press order
+// A too long macro keeps the prefix that leaves room to release what it holds:
+// its length, and the keys it leaves held (in press order).
+size_t CutPrefix(const std::vector<MacroWireEvent>& all, std::vector<uint8_t>& held) {
+  held.clear();
+  size_t kept = 0;
   for (const MacroWireEvent& e : all) {
     const bool released = (e.delay & 0x80) != 0;
     std::vector<uint8_t> after = held;
@@ -112,12 +117,29 @@ std::vector<MacroWireEvent> MacroEvents(const std::vector<UploadMacroStep>& step
       const auto it = std::find(after.begin(), after.end(), e.usage);
       if (it != after.end()) after.erase(it);
     }
-    if (kept.size() + 1 + after.size() > kMacroEventsPerBlock) break;
-    kept.push_back(e);
+    if (kept + 1 + after.size() > kMacroEventsPerBlock) break;
+    ++kept;
     held = std::move(after);
   }
-  for (auto it = held.rbegin(); it != held.rend(); ++it) kept.push_back({*it, EncodeDelay(true, 10)});
   return kept;
+}
+
+}  // namespace
+
+std::vector<MacroWireEvent> MacroEvents(const std::vector<UploadMacroStep>& steps) {
+  std::vector<MacroWireEvent> all = WireEvents(steps);
+  if (all.size() <= kMacroEventsPerBlock) return all;
+  std::vector<uint8_t> held;
+  all.resize(CutPrefix(all, held));
+  for (auto it = held.rbegin(); it != held.rend(); ++it) all.push_back({*it, EncodeDelay(true, 10)});
+  return all;
+}
+
+size_t MacroKeyStepsSent(const std::vector<UploadMacroStep>& steps) {
+  const std::vector<MacroWireEvent> all = WireEvents(steps);
+  if (all.size() <= kMacroEventsPerBlock) return all.size();
+  std::vector<uint8_t> held;
+  return CutPrefix(all, held);
 }
 
 std::array<uint8_t, kMacroPayloadSize> BuildMacroPayload(const std::vector<UploadKeyRecord>& records,

@@ -63,6 +63,9 @@ std::array<uint8_t, kMacroPayloadSize> BuildMacroPayload(const std::vector<Uploa
                                                          KeyTableSource& source);
 // Wire events of one macro, at most 30.
 std::vector<MacroWireEvent> MacroEvents(const std::vector<UploadMacroStep>& steps);
+// How many of the macro's key steps (kinds 2 and 3) MacroEvents sends: all of
+// them, or the cut prefix of a macro too long for its block.
+size_t MacroKeyStepsSent(const std::vector<UploadMacroStep>& steps);
 // Key codes in bytes 0-11, values in 12-23 for records of other types, in
 // order; past 12 pairs the rest is not sent.
 std::array<uint8_t, kKeyMapPayloadSize> BuildKeyMapPayload(const std::vector<UploadKeyRecord>& records);

@@ -4,6 +4,7 @@
 
 #include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
+#include "app/device/CommandFrames.h"
 #include "app/features/NameRules.h"
 #include "korinui/WinDefs.h"
 
@@ -24,13 +25,16 @@ int Decimal(const std::wstring& text) {
   return value;
 }
 
-// Index of the step after the 30th key step (steps of other types do not
-// count): the upload stops there. -1 when all fit.
+// Index of the first key step the upload leaves out (a macro longer than the
+// keyboard's table is cut where the keys it holds can still be released); -1
+// when all are sent.
 int NotSentFrom(const std::vector<MacroStep>& steps) {
-  int keySteps = 0;
+  std::vector<UploadMacroStep> upload;
+  for (const MacroStep& step : steps) upload.push_back({step.type, step.value, step.delay});
+  size_t sent = MacroKeyStepsSent(upload);
   for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].type == 1) continue;
-    if (++keySteps > MacroRecorder::kMaxKeySteps) return static_cast<int>(i);
+    if (steps[i].type != 2 && steps[i].type != 3) continue;
+    if (sent-- == 0) return static_cast<int>(i);
   }
   return -1;
 }

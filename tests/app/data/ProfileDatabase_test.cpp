@@ -380,3 +380,24 @@ TEST_F(ProfileDatabaseTest, TwoThreadsWritingAtOnce) {
   EXPECT_EQ(db_.CountMacroKeyEvents(macro), 2 * kRounds);
   EXPECT_EQ(Query("SELECT count(*) FROM t_profile_data WHERE status = 1"), "0");  // no profile rows exist
 }
+
+TEST_F(ProfileDatabaseTest, ReplacingMacroStepsIsAllOrNothing) {
+  const int id = db_.AddMacro(L"Steps");
+  const int other = db_.AddMacro(L"Other");
+  db_.AddMacroEvents({{0, id, 2, 0, L"a", 65, 0}, {0, other, 2, 0, L"b", 66, 0}});
+  // Rows keep the order given and belong to the macro named, whatever they say.
+  ASSERT_TRUE(db_.ReplaceMacroEvents(id, {{0, other, 2, 0, L"x", 88, 30}, {0, other, 3, 1, L"x", 88, 0}}));
+  std::vector<MacroEventRow> events;
+  ASSERT_EQ(db_.ListMacroEvents(id, events), 2);
+  EXPECT_EQ(events[0].desc + events[1].desc, L"xx");
+  EXPECT_EQ(events[0].delay_time, 30);
+  EXPECT_EQ(db_.ListMacroEvents(other, events), 1);
+
+  // An insert that fails keeps the old steps.
+  ASSERT_EQ(db_.Exec("CREATE TRIGGER refuse BEFORE INSERT ON t_macrorecord WHEN NEW.value = 999 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+            0);
+  EXPECT_FALSE(db_.ReplaceMacroEvents(id, {{0, id, 2, 0, L"y", 89, 0}, {0, id, 2, 1, L"z", 999, 0}}));
+  ASSERT_EQ(db_.ListMacroEvents(id, events), 2);
+  EXPECT_EQ(events[0].desc, L"x");
+}
