@@ -1,0 +1,90 @@
+#include "SecondXClient.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace xclient {
+
+struct SecondXClient::State {
+  Display* display = nullptr;
+  KeyCode watched = 0;
+  Window window = 0;
+};
+
+SecondXClient::SecondXClient() : state_(std::make_unique<State>()) { state_->display = XOpenDisplay(nullptr); }
+
+SecondXClient::~SecondXClient() {
+  if (!state_->display) return;
+  if (state_->watched) XUngrabKey(state_->display, state_->watched, AnyModifier, DefaultRootWindow(state_->display));
+  if (state_->window) XDestroyWindow(state_->display, state_->window);
+  XCloseDisplay(state_->display);
+}
+
+bool SecondXClient::Connected() const { return state_->display != nullptr; }
+
+namespace {
+
+KeyCode CodeOf(Display* display, const std::string& keysym) {
+  return XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+}
+
+}  // namespace
+
+void SecondXClient::Key(const std::string& keysym, bool down) {
+  XTestFakeKeyEvent(state_->display, CodeOf(state_->display, keysym), down ? True : False, CurrentTime);
+  XSync(state_->display, False);
+}
+
+void SecondXClient::KeyAfter(const std::string& keysym, bool down, int delayMs) {
+  XTestFakeKeyEvent(state_->display, CodeOf(state_->display, keysym), down ? True : False,
+                    static_cast<unsigned long>(delayMs));
+  XFlush(state_->display);
+}
+
+void SecondXClient::Sync() { XSync(state_->display, False); }
+
+bool SecondXClient::WatchKey(const std::string& keysym) {
+  state_->watched = CodeOf(state_->display, keysym);
+  if (!state_->watched) return false;
+  const Window root = DefaultRootWindow(state_->display);
+  XGrabKey(state_->display, state_->watched, AnyModifier, root, True, GrabModeAsync, GrabModeAsync);
+  XSync(state_->display, False);
+  return true;
+}
+
+int SecondXClient::WatchedPresses() {
+  XSync(state_->display, False);
+  int presses = 0;
+  while (XPending(state_->display)) {
+    XEvent event;
+    XNextEvent(state_->display, &event);
+    if (event.type == KeyPress && event.xkey.keycode == state_->watched) ++presses;
+  }
+  return presses;
+}
+
+bool SecondXClient::CanGrabKeyboard() {
+  const Window root = DefaultRootWindow(state_->display);
+  const int result = XGrabKeyboard(state_->display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(state_->display, CurrentTime);
+  XSync(state_->display, False);
+  return result == GrabSuccess;
+}
+
+void SecondXClient::TakeFocus() {
+  Display* d = state_->display;
+  if (!state_->window) {
+    state_->window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, 0, 0);
+    XMapWindow(d, state_->window);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // mapped before it takes the focus
+  }
+  XSetInputFocus(d, state_->window, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
+}  // namespace xclient
