@@ -71,6 +71,14 @@ void CRowList::SetItemHeight(int height) {
   RowsChanged(false);
 }
 
+int CRowList::GetScrollPosition() { return GetScrollVertical()->GetPosition(); }
+
+void CRowList::SetScrollPosition(int position) {
+  GetScrollVertical()->SetPosition(position);
+  PlaceEditor();
+  UpdateControl(1);
+}
+
 int CRowList::GetItemHeight() const { return rows_->GetRowHeight(); }
 
 void CRowList::EnableShowEdit(int enable) {

@@ -109,8 +109,8 @@ void MacroFeature::LoadMacro(int macro) {
   ShowSteps();
 }
 
-void MacroFeature::ShowSteps() {
-  if (view_) view_->SetSteps(steps_, NotSentFrom(steps_));
+void MacroFeature::ShowSteps(bool keepView) {
+  if (view_) view_->SetSteps(steps_, NotSentFrom(steps_), keepView);
 }
 
 std::wstring MacroFeature::FreeName(const std::wstring& prefix) {
@@ -296,7 +296,7 @@ void MacroFeature::MoveStepUp() {
   const int at = view_->SelectedStep();
   if (at <= 0 || at >= static_cast<int>(steps_.size())) return;
   std::swap(steps_[static_cast<size_t>(at)], steps_[static_cast<size_t>(at - 1)]);
-  ShowSteps();
+  ShowSteps(true);
   view_->SelectStep(at - 1);
   SaveSteps();
 }
@@ -306,7 +306,7 @@ void MacroFeature::MoveStepDown() {
   const int at = view_->SelectedStep();
   if (at < 0 || at + 1 >= static_cast<int>(steps_.size())) return;
   std::swap(steps_[static_cast<size_t>(at)], steps_[static_cast<size_t>(at + 1)]);
-  ShowSteps();
+  ShowSteps(true);
   view_->SelectStep(at + 1);
   SaveSteps();
 }
@@ -316,7 +316,7 @@ void MacroFeature::DeleteStep() {
   const int at = view_->SelectedStep();
   if (at < 0 || at >= static_cast<int>(steps_.size())) return;
   steps_.erase(steps_.begin() + at);
-  ShowSteps();
+  ShowSteps(true);
   view_->SelectStep(std::min(at, static_cast<int>(steps_.size()) - 1));
   SaveSteps();
 }

@@ -54,7 +54,7 @@ class MacroFeature final : public Feature {
  private:
   std::vector<MacroItem> Items();
   std::wstring FreeName(const std::wstring& prefix);
-  void ShowSteps();
+  void ShowSteps(bool keepView = false);
   void SaveSteps();
   void CopyMacro(int source);
 

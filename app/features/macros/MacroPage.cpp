@@ -325,11 +325,13 @@ void MacroPage::EnableFixedDelay(bool enabled) { Enable(fixedDelay_, enabled); }
 
 // ---- steps
 
-void MacroPage::SetSteps(const std::vector<MacroStep>& steps, int notSentFrom) {
+void MacroPage::SetSteps(const std::vector<MacroStep>& steps, int notSentFrom, bool keepView) {
   if (!steps_) return;
+  const int position = keepView ? steps_->GetScrollPosition() : 0;
   steps_->DeleteAllItems();
   for (const MacroStep& step : steps) steps_->AddString(step.name.c_str(), step.type, step.value, step.delay);
   steps_->SetCurSel(-1);
+  steps_->SetScrollPosition(position);
   steps_->SetDimmedFrom(notSentFrom, kNotSentColour);
   notSent_ = notSentFrom >= 0;
   ShowNote();

@@ -57,7 +57,7 @@ class MacroPage final : public FeaturePage, public MacroView {
   void SetFixedDelayText(const std::wstring& text) override;
   std::wstring FixedDelayText() const override;
   void EnableFixedDelay(bool enabled) override;
-  void SetSteps(const std::vector<MacroStep>& steps, int notSentFrom) override;
+  void SetSteps(const std::vector<MacroStep>& steps, int notSentFrom, bool keepView) override;
   void AppendStep(const MacroStep& step) override;
   void SetLastStepDelay(int delay) override;
   int StepDelay(int index) const override;

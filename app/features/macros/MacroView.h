@@ -37,7 +37,9 @@ class MacroView {
   virtual void EnableFixedDelay(bool enabled) = 0;
   // ---- steps ----
   // `notSentFrom`: steps from this index on are marked as not sent (-1: none).
-  virtual void SetSteps(const std::vector<MacroStep>& steps, int notSentFrom) = 0;
+  // `keepView`: the list stays scrolled where it was (a step edit); otherwise
+  // it shows the first steps.
+  virtual void SetSteps(const std::vector<MacroStep>& steps, int notSentFrom, bool keepView) = 0;
   virtual void AppendStep(const MacroStep& step) = 0;
   virtual void SetLastStepDelay(int delay) = 0;
   virtual int StepDelay(int index) const = 0;  // as edited in the list

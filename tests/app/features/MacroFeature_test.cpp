@@ -123,7 +123,7 @@ class FakeMacroView final : public MacroView {
   void SetFixedDelayText(const std::wstring& text) override { fixed = text; }
   std::wstring FixedDelayText() const override { return fixed; }
   void EnableFixedDelay(bool on) override { fixedEnabled = on; }
-  void SetSteps(const std::vector<MacroStep>& list, int from) override {
+  void SetSteps(const std::vector<MacroStep>& list, int from, bool) override {
     steps = list;
     notSentFrom = from;
     step = -1;

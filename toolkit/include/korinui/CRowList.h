@@ -38,6 +38,10 @@ class CRowList : public MPanel {
   int GetHoverIndex() const { return hover_; }
   void SetItemHeight(int height);
   int GetItemHeight() const;
+  // Pixels scrolled out at the top; setting it (0 shows the first rows) lets an
+  // owner that fills the list again keep the view (adding rows shows the last ones).
+  int GetScrollPosition();
+  void SetScrollPosition(int position);
 
   // Whether the in-place editor may open.
   void EnableShowEdit(int enable);
