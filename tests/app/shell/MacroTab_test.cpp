@@ -24,6 +24,7 @@
 #include "korinui/MComboBox.h"
 #include "korinui/MEdit.h"
 #include "korinui/MTabCtrl.h"
+#include "korinui/MenuWnd.h"
 
 using namespace controllertest;
 namespace win = korinui::win;
@@ -209,6 +210,9 @@ TEST_F(MacroTab, OtherProgramsGetNoKeysWhileRecordingAndTheTabsAreLocked) {
   EXPECT_EQ(x_.WatchedPresses(), 0);
   ASSERT_EQ(Shown().size(), 2u);
   EXPECT_EQ(Shown()[0].value, 'Q');
+  // Mouse buttons are no steps.
+  ClickAt(steps_->GetRect());
+  EXPECT_EQ(Shown().size(), 2u);
   // The tab strip takes no click: the page cannot be left.
   ClickAt(dlg_->frame_.Tabs()->GetItemInfo(frame_tab::kLighting)->rect);
   EXPECT_EQ(dlg_->frame_.SelectedTab(), frame_tab::kMacros);
@@ -317,6 +321,40 @@ TEST_F(MacroTab, ARecordedMacroGivenToAKeyArrivesByteForByteAndGoesWithItsDeleti
   KeyAssignmentRow row;
   EXPECT_FALSE(ProfileDatabase::Instance().GetKeyAssignment(
       dlg_->FindFeature<KeyAssignmentFeature>()->KeyProfile(), 0, key, row));
+}
+
+TEST_F(MacroTab, TheListMenuCopiesTheLastCopiedMacro) {
+  ProfileDatabase::Instance().AddMacroEvents({{0, macro_, 2, 0, L"A", 0x41, 30}, {0, macro_, 3, 1, L"A", 0x41, 0}});
+  auto rightClickList = [&] {
+    const CRect r = list_->GetItemRect(0);
+    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
+    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, true);
+    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, false);
+    win::PumpFor(100);
+  };
+  auto openMenu = [&]() -> MenuWnd* {
+    for (MWindow* w : Manager::GetWindows())
+      if (auto* m = dynamic_cast<MenuWnd*>(w); m && win::IsWindowVisible(m->GetSafeHwnd())) return m;
+    return nullptr;
+  };
+  rightClickList();
+  EXPECT_EQ(openMenu(), nullptr);  // nothing copied yet
+  Click(MacroPage::kCopy);
+  ASSERT_EQ(list_->GetItemCount(), 2);
+  EXPECT_EQ(list_->GetItemText(1), L"Macro 1 - 1");
+  rightClickList();
+  MenuWnd* menu = openMenu();
+  ASSERT_NE(menu, nullptr);
+  menu->PostMessageW(WM_CLOSE, 0, 0);
+  win::PumpFor(100);
+  dlg_->SendMessageW(MacroPage::kListMenuMessage, 0, MacroPage::kCopyMenuItem);
+  ASSERT_EQ(list_->GetItemCount(), 3);
+  EXPECT_EQ(list_->GetItemText(2), L"Macro 1 - 2");
+  std::vector<MacroEventRow> rows;
+  ProfileDatabase::Instance().ListMacroEvents(static_cast<int>(list_->GetItemData(2)), rows);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].delay_time, 30);
 }
 
 }  // namespace
