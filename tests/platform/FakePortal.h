@@ -16,7 +16,7 @@
 
 namespace bustest {
 
-class FakePortal {
+class FakePortal final : public BusService {
  public:
   enum class Answer { File, Cancel, Never };
   struct Request {
@@ -26,22 +26,9 @@ class FakePortal {
 
   FakePortal(const std::string& address, Answer answer, std::string file = "")
       : answer_(answer), file_(std::move(file)) {
-    thread_ = std::thread([this, address] { Run(address); });
-    while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Start(address, kXml, "/org/freedesktop/portal/desktop", "org.freedesktop.portal.Desktop");
   }
-  ~FakePortal() {
-    GSource* quit = g_idle_source_new();
-    g_source_set_callback(
-        quit, [](gpointer loop) -> gboolean {
-          g_main_loop_quit(static_cast<GMainLoop*>(loop));
-          return G_SOURCE_REMOVE;
-        },
-        loop_, nullptr);
-    g_source_attach(quit, context_);
-    g_source_unref(quit);
-    thread_.join();
-  }
-  bool Owned() const { return owned_; }
+  ~FakePortal() override { Stop(); }
   std::vector<Request> Calls() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return calls_;
@@ -62,7 +49,7 @@ class FakePortal {
       "</interface></node>";
 
   void OnCall(GDBusConnection* c, const gchar* sender, const gchar* method, GVariant* params,
-              GDBusMethodInvocation* invocation) {
+              GDBusMethodInvocation* invocation) override {
     Request call;
     call.method = method;
     const gchar* parent = nullptr;
@@ -116,51 +103,10 @@ class FakePortal {
                                   nullptr);
   }
 
-  void Run(const std::string& address) {
-    context_ = g_main_context_new();
-    loop_ = g_main_loop_new(context_, FALSE);
-    g_main_context_push_thread_default(context_);
-    Connection c = Connect(address);
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kXml, nullptr);
-    static const GDBusInterfaceVTable vtable = {
-        [](GDBusConnection* c, const gchar* sender, const gchar*, const gchar*, const gchar* method, GVariant* params,
-           GDBusMethodInvocation* invocation,
-           gpointer self) { static_cast<FakePortal*>(self)->OnCall(c, sender, method, params, invocation); },
-        nullptr, nullptr, {}};
-    guint object = 0;
-    if (c) {
-      object = g_dbus_connection_register_object(c.get(), "/org/freedesktop/portal/desktop", info->interfaces[0],
-                                                 &vtable, this, nullptr, nullptr);
-      GVariant* r = bustest::Call(c.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "RequestName", g_variant_new("(su)", "org.freedesktop.portal.Desktop", 4u), "(u)");
-      if (r) {
-        guint32 code = 0;
-        g_variant_get(r, "(u)", &code);
-        owned_ = code == 1;
-        g_variant_unref(r);
-      }
-    }
-    ready_ = true;
-    g_main_loop_run(loop_);
-    if (c) g_dbus_connection_unregister_object(c.get(), object);
-    g_dbus_node_info_unref(info);
-    c.reset();
-    while (g_main_context_iteration(context_, FALSE)) {
-    }
-    g_main_context_pop_thread_default(context_);
-    g_main_loop_unref(loop_);
-    g_main_context_unref(context_);
-  }
-
   Answer answer_;
   std::string file_;
   mutable std::mutex mutex_;
   std::vector<Request> calls_;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  std::atomic<bool> ready_{false};
-  std::atomic<bool> owned_{false};
-  std::thread thread_;
 };
 
 // Points the session bus at `address` for the object's life.

@@ -1,13 +1,13 @@
 #include "app/features/keys/KeyPage.h"
 
 #include "app/data/Localization.h"
+#include "app/features/PageControls.h"
 #include "app/features/PageKeyboard.h"
 #include "app/features/keys/CustomKeyDlg.h"
 #include "korinui/CArea.h"
 #include "korinui/KeyFuncControl.h"
 #include "korinui/KeyboardCtrl.h"
 #include "korinui/MTabLayout.h"
-#include "korinui/MenuWnd.h"
 #include "korinui/Notify.h"
 #include "korinui/WindowSystem.h"
 
@@ -16,7 +16,6 @@ namespace {
 constexpr ARGB kPickerText = 0xFFDCDCDC;
 constexpr DWORD kPanelColour = 0x373737;
 constexpr int kPanelAlpha = 20;
-constexpr int kMenuWidth = 200, kMenuItemHeight = 30;
 
 // The picker's icon items and the texts that name them (code 248 has no item).
 constexpr struct {
@@ -130,18 +129,10 @@ void KeyPage::ShowMessage(int titleText, int messageText) {
 
 void KeyPage::OpenKeyMenu() {
   if (!host_) return;
-  auto* menu = new MenuWnd();  // deletes itself when its window closes
-  if (!menu->Create(host_->Window(), korinui::win::GetCursorPos(), kKeyMenuMessage, L"", 0, kMenuWidth,
-                    BACK_MODE_NORMAL)) {
-    delete menu;
-    return;
-  }
-  menu->SetItemHeight(kMenuItemHeight);
-  menu->AddMenu(GetText(201), KeyAssignmentFeature::kMenuDefault);
-  menu->AddMenu(GetText(206), KeyAssignmentFeature::kMenuMacro);
-  menu->AddMenu(GetText(209), KeyAssignmentFeature::kMenuShortcut);
-  menu->SetMenuPoint();
-  menu->ShowWindow(SW_SHOW);
+  pagecontrols::OpenMenuAtPointer(host_->Window(), kKeyMenuMessage,
+                                  {{201, KeyAssignmentFeature::kMenuDefault},
+                                   {206, KeyAssignmentFeature::kMenuMacro},
+                                   {209, KeyAssignmentFeature::kMenuShortcut}});
 }
 
 bool KeyPage::OpenComposer(int kind) {

@@ -10,7 +10,6 @@
 #include "korinui/MEdit.h"
 #include "korinui/MTabLayout.h"
 #include "korinui/MText.h"
-#include "korinui/MenuWnd.h"
 #include "korinui/Notify.h"
 #include "korinui/WindowSystem.h"
 
@@ -26,7 +25,6 @@ constexpr ARGB kNoteColour = 0xFFE6B450;  // the note under the steps stands out
 constexpr ARGB kNotSentColour = 0xFF6E6E6E;
 constexpr ARGB kEditBack = 0xFF080808;
 constexpr DWORD kHeaderColour = 0x333333;
-constexpr int kMenuWidth = 200, kMenuItemHeight = 30;
 constexpr int kRecordingNote = 730, kRecordingHereNote = 731, kNotSentNote = 732;
 
 struct TextSpec {
@@ -128,13 +126,8 @@ void MacroPage::Build(MTabLayout& page, PageHost& host) {
   ShowNote();
   feature_.SetView(this);
 
-  using korinui::kNotifyClick, korinui::kNotifyEditClosed, korinui::kNotifyPress, korinui::kNotifyRightClickItem;
-  auto onClick = [&host](UINT id, std::function<void()> action) {
-    host.OnControl(id, [action = std::move(action)](UINT code, WPARAM, LPARAM) -> LRESULT {
-      if (code == kNotifyClick) action();
-      return 0;
-    });
-  };
+  using korinui::kNotifyEditClosed, korinui::kNotifyPress, korinui::kNotifyRightClickItem;
+  auto onClick = [&host](UINT id, std::function<void()> action) { pagecontrols::OnClick(host, id, std::move(action)); };
   onClick(kAdd, [this] { feature_.Add(); });
   onClick(kDelete, [this] { feature_.Delete(); });
   onClick(kCopy, [this] { feature_.Copy(); });
@@ -283,17 +276,7 @@ void MacroPage::StartRename() {
 }
 
 void MacroPage::ShowCopyMenu() {
-  if (!host_) return;
-  auto* menu = new MenuWnd();  // deletes itself when its window closes
-  if (!menu->Create(host_->Window(), korinui::win::GetCursorPos(), kListMenuMessage, L"", 0, kMenuWidth,
-                    BACK_MODE_NORMAL)) {
-    delete menu;
-    return;
-  }
-  menu->SetItemHeight(kMenuItemHeight);
-  menu->AddMenu(GetText(32), kCopyMenuItem);
-  menu->SetMenuPoint();
-  menu->ShowWindow(SW_SHOW);
+  if (host_) pagecontrols::OpenMenuAtPointer(host_->Window(), kListMenuMessage, {{32, kCopyMenuItem}});
 }
 
 // ---- playback settings

@@ -1,6 +1,7 @@
 #include "app/features/profiles/ProfileListPanel.h"
 
 #include "app/data/Localization.h"
+#include "app/features/PageControls.h"
 #include "app/features/profiles/ProfileFileDialog.h"
 #include "korinui/DListBox.h"
 #include "korinui/MButton.h"
@@ -45,12 +46,7 @@ void ProfileListPanel::Build(MTabLayout& page, PageHost& host) {
   feature_.SetView(this);
 
   using korinui::kNotifyClick, korinui::kNotifyEditClosed;
-  auto onClick = [&host](UINT id, std::function<void()> action) {
-    host.OnControl(id, [action = std::move(action)](UINT code, WPARAM, LPARAM) -> LRESULT {
-      if (code == kNotifyClick) action();
-      return 0;
-    });
-  };
+  auto onClick = [&host](UINT id, std::function<void()> action) { pagecontrols::OnClick(host, id, std::move(action)); };
   onClick(kAdd, [this] { feature_.Add(); });
   onClick(kDelete, [this] { feature_.Delete(); });
   onClick(kRename, [this] { feature_.StartRename(); });

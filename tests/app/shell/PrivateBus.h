@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -67,14 +68,22 @@ inline GVariant* Call(GDBusConnection* c, const std::string& name, const char* p
                                      nullptr, nullptr);
 }
 
-// Owns org.kde.StatusNotifierWatcher on the bus and records registrations.
-class FakeWatcher {
+// An object served on a bus from a thread of its own, with its own main
+// context: its interface (introspection XML), its path and the well-known name
+// it asks for. A derived class calls Start at the end of its constructor and
+// Stop first in its destructor, so calls never meet a half-made object.
+class BusService {
  public:
-  explicit FakeWatcher(const std::string& address) {
-    thread_ = std::thread([this, address] { Run(address); });
+  virtual ~BusService() = default;
+  bool Owned() const { return owned_; }
+
+ protected:
+  void Start(const std::string& address, const char* xml, const char* path, const char* name) {
+    thread_ = std::thread([=, this] { Run(address, xml, path, name); });
     while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ~FakeWatcher() {
+  void Stop() {
+    if (!thread_.joinable()) return;
     GSource* quit = g_idle_source_new();
     g_source_set_callback(
         quit, [](gpointer loop) -> gboolean {
@@ -86,34 +95,27 @@ class FakeWatcher {
     g_source_unref(quit);
     thread_.join();
   }
-  bool Owned() const { return owned_; }
-  int Registrations() const { return registrations_; }
+  // A method call on the object (the service's thread).
+  virtual void OnCall(GDBusConnection* c, const gchar* sender, const gchar* method, GVariant* params,
+                      GDBusMethodInvocation* invocation) = 0;
 
  private:
-  static constexpr const char* kXml =
-      "<node><interface name='org.kde.StatusNotifierWatcher'>"
-      "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
-      "</interface></node>";
-
-  void Run(const std::string& address) {
+  void Run(const std::string& address, const char* xml, const char* path, const char* name) {
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     g_main_context_push_thread_default(context_);
     Connection c = Connect(address);
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kXml, nullptr);
+    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
     static const GDBusInterfaceVTable vtable = {
-        [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
-           GDBusMethodInvocation* invocation, gpointer self) {
-          ++static_cast<FakeWatcher*>(self)->registrations_;
-          g_dbus_method_invocation_return_value(invocation, nullptr);
-        },
+        [](GDBusConnection* c, const gchar* sender, const gchar*, const gchar*, const gchar* method, GVariant* params,
+           GDBusMethodInvocation* invocation,
+           gpointer self) { static_cast<BusService*>(self)->OnCall(c, sender, method, params, invocation); },
         nullptr, nullptr, {}};
     guint object = 0;
     if (c) {
-      object = g_dbus_connection_register_object(c.get(), "/StatusNotifierWatcher", info->interfaces[0], &vtable,
-                                                 this, nullptr, nullptr);
+      object = g_dbus_connection_register_object(c.get(), path, info->interfaces[0], &vtable, this, nullptr, nullptr);
       GVariant* r = Call(c.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                         "RequestName", g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 4u), "(u)");
+                         "RequestName", g_variant_new("(su)", name, 4u), "(u)");
       if (r) {
         guint32 code = 0;
         g_variant_get(r, "(u)", &code);
@@ -137,8 +139,29 @@ class FakeWatcher {
   GMainLoop* loop_ = nullptr;
   std::atomic<bool> ready_{false};
   std::atomic<bool> owned_{false};
-  std::atomic<int> registrations_{0};
   std::thread thread_;
+};
+
+// Owns org.kde.StatusNotifierWatcher on the bus and records registrations.
+class FakeWatcher final : public BusService {
+ public:
+  explicit FakeWatcher(const std::string& address) {
+    Start(address,
+          "<node><interface name='org.kde.StatusNotifierWatcher'>"
+          "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
+          "</interface></node>",
+          "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher");
+  }
+  ~FakeWatcher() override { Stop(); }
+  int Registrations() const { return registrations_; }
+
+ private:
+  void OnCall(GDBusConnection*, const gchar*, const gchar*, GVariant*, GDBusMethodInvocation* invocation) override {
+    ++registrations_;
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  std::atomic<int> registrations_{0};
 };
 
 }  // namespace bustest
