@@ -177,7 +177,7 @@ FileChoice PortalFileChooser::Run(const FileRequest& request) {
                                                      nullptr, OnPortalGone, &answer, nullptr);
   // A cancellable source only wakes the loop; the flag is read after each turn.
   GSource* wake = g_cancellable_source_new(cancel_->cancellable);
-  g_source_set_callback(wake, reinterpret_cast<GSourceFunc>(OnAbandoned), nullptr, nullptr);
+  g_source_set_callback(wake, G_SOURCE_FUNC(OnAbandoned), nullptr, nullptr);
   g_source_attach(wake, context.Get());
   while (!answer.done && !g_cancellable_is_cancelled(cancel_->cancellable)) g_main_context_iteration(context.Get(), TRUE);
   g_source_destroy(wake);

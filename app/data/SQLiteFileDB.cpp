@@ -68,7 +68,6 @@ bool SQLiteFileDB::RunSchema() {
 }
 
 void SQLiteFileDB::CloseLocked() {
-  if (!open_) return;
-  Close();
+  if (IsOpen()) Close();
   open_ = false;
 }

@@ -18,7 +18,7 @@ class SQLiteFileDB : public SQLiteDB {
   // `connectionSetup`: SQL run on every new connection right after it opened
   // (may be null); `schema`: the statements that create a missing file.
   SQLiteFileDB(const char* connectionSetup, const char* const* schema, size_t schemaCount);
-  // Closes the connection when the open flag is set.
+  // Closes the connection.
   ~SQLiteFileDB() override;
 
   // The whole open of a file, with mutex_ held by the caller: an existing file
@@ -28,7 +28,8 @@ class SQLiteFileDB : public SQLiteDB {
   bool OpenFileLocked(const std::wstring& path);
   // Opens with create and runs the schema unless a connection exists (true).
   bool CreateSchemaLocked();
-  // Closes when the open flag is set and clears the flag.
+  // Closes whatever connection exists (also one whose schema step failed, so
+  // nothing is later written to a file that was deleted) and clears the flag.
   void CloseLocked();
 
   mutable std::mutex mutex_;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "DataTestSupport.h"
 #include "app/data/SQLiteAutoTransaction.h"
+#include "app/data/SQLiteFileDB.h"
+#include "base/TextCodec.h"
 #include "app/data/SQLiteStatement.h"
 
 namespace {
@@ -204,3 +208,38 @@ TEST(SQLiteTransaction, OnAClosedDatabaseExecutesNothing) {
   EXPECT_FALSE(t.IsActive());
   EXPECT_FALSE(t.Begin());
 }
+
+namespace {
+
+// A file database whose schema step fails half-way (its second statement
+// repeats the first), as a full disk or a broken file can make it.
+class HalfSchemaDB : public SQLiteFileDB {
+ public:
+  static constexpr const char* kSchema[] = {"CREATE TABLE t(a)", "CREATE TABLE t(a)"};
+  HalfSchemaDB() : SQLiteFileDB(nullptr, kSchema, 2) {}
+  bool OpenAt(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    return OpenFileLocked(base::Utf8ToWide(path));
+  }
+  void CloseNow() {
+    std::lock_guard lock(mutex_);
+    CloseLocked();
+  }
+};
+
+TEST(SQLiteFileDatabase, AConnectionWhoseSchemaFailedIsClosedSoARebuiltFileIsReal) {
+  DataTestFolder folder;
+  const std::string path = folder.Path() + "half.db";
+  HalfSchemaDB db;
+  EXPECT_FALSE(db.OpenAt(path));
+  db.CloseNow();
+  EXPECT_FALSE(db.IsOpen());
+  // Deleted and made again: the new file exists on disk, not only in a
+  // connection to the unlinked one.
+  ASSERT_TRUE(std::filesystem::remove(path));
+  db.OpenAt(path);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  db.CloseNow();
+}
+
+}  // namespace

@@ -81,7 +81,9 @@ TEST(ProtocolUsage, VirtualKeysMapToKeyboardPageUsages) {
   // Back from the usage: every mapped code but the device's own (Fn, 301, 302)
   // comes back as itself.
   for (const auto& [vk, usage] : cases)
-    if (usage != 0 && vk != 254 && vk != 301 && vk != 302) EXPECT_EQ(UsageToVirtualKey(usage), vk) << "usage " << usage;
+    if (usage != 0 && vk != 254 && vk != 301 && vk != 302) {
+      EXPECT_EQ(UsageToVirtualKey(usage), vk) << "usage " << usage;
+    }
   EXPECT_EQ(UsageToVirtualKey(225), 160);  // left Shift
   EXPECT_EQ(UsageToVirtualKey(88), 108);   // keypad Enter, not Enter
   EXPECT_EQ(UsageToVirtualKey(0), 0);

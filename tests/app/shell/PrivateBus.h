@@ -107,9 +107,10 @@ class BusService {
     Connection c = Connect(address);
     GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
     static const GDBusInterfaceVTable vtable = {
-        [](GDBusConnection* c, const gchar* sender, const gchar*, const gchar*, const gchar* method, GVariant* params,
-           GDBusMethodInvocation* invocation,
-           gpointer self) { static_cast<BusService*>(self)->OnCall(c, sender, method, params, invocation); },
+        [](GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
+           GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
+          static_cast<BusService*>(self)->OnCall(connection, sender, method, params, invocation);
+        },
         nullptr, nullptr, {}};
     guint object = 0;
     if (c) {
