@@ -15,6 +15,9 @@
 //   KeyboardRestored   user-interface thread: the current keyboard may have
 //                      lost its state (the computer woke from sleep, or the
 //                      keyboard was plugged back in) and should get it again.
+//   FactoryRestored    worker, after task 10 reset the keyboard to its factory
+//                      state and the database was made again empty: show the
+//                      defaults again; send nothing (the keyboard reset itself).
 //   WindowClosing      user-interface thread, once, when the main window
 //                      closes: end the threads of your own.
 // State a feature shares between these threads is its own to guard.
@@ -34,5 +37,6 @@ class Feature {
   virtual void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {}
   virtual void KeyAction(int actionId) {}
   virtual void KeyboardRestored(const KeyboardSnapshot& keyboard) {}
+  virtual void FactoryRestored(const KeyboardSnapshot& keyboard) {}
   virtual void WindowClosing() {}
 };

@@ -11,6 +11,27 @@
 class LightFrameDatabase;
 class ProfileDatabase;
 
+// The program-wide settings the settings tab changes; the shell keeps them.
+// User-interface thread.
+class ProgramSettings {
+ public:
+  virtual ~ProgramSettings() = default;
+  virtual int Language() const = 0;
+  // Made current and stored; every text of the window is shown in it at once.
+  virtual void SetLanguage(int id) = 0;
+  // What the desktop's locale asks for: 2052 for simplified Chinese, else 1033.
+  virtual int DefaultLanguage() const = 0;
+  // The close button asks again next time.
+  virtual void ResetCloseBehaviour() = 0;
+  // Starting with the desktop session.
+  virtual bool AutostartEnabled() const = 0;
+  virtual void SetAutostart(bool on) = 0;
+  // The selected model's database deleted and made again empty, and its
+  // layout's first group read again. False, with nothing done, before any
+  // model was selected.
+  virtual bool RebuildModelData() = 0;
+};
+
 // Whether a queued task holds the user in the busy dialog until it is done.
 enum class Busy { No, Dialog };
 
@@ -45,4 +66,6 @@ class FeatureContext {
   // The process's databases (each with its own lock; any thread).
   virtual ProfileDatabase& Profiles() = 0;
   virtual LightFrameDatabase& LightFrames() = 0;
+
+  virtual ProgramSettings& Settings() = 0;
 };

@@ -30,6 +30,15 @@ platform::ActivationServer::Handler ChannelHandler(HWND hwnd) {
       korinui::win::PostMessage(hwnd, KeyboardDef::WM_EXTERNALEXIT, 0, static_cast<LPARAM>(request.parameter));
   };
 }
+// Started with the session the window waits in the tray, or minimised where
+// no tray host takes the icon (it may take a moment to answer).
+int SessionStartShow(KeyboardDlg& dlg) {
+  constexpr DWORD kTrayWaitMs = 1000;
+  const DWORD start = korinui::win::GetTickCount();
+  while (!dlg.CanHideToTray() && korinui::win::GetTickCount() - start < kTrayWaitMs) korinui::win::PumpFor(50);
+  return dlg.CanHideToTray() ? SW_HIDE : SW_SHOWMINIMIZED;
+}
+
 }  // namespace
 
 void StartWindowSystem() {
@@ -42,6 +51,7 @@ EntryOptions ParseEntryOptions(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--simulate") == 0) options.simulate = true;
     if (std::strcmp(argv[i], "--exit") == 0) options.exitRunning = true;
+    if (std::strcmp(argv[i], "--autostart") == 0) options.startedWithSession = true;
   }
   return options;
 }
@@ -79,7 +89,7 @@ int RunEntryPoint(const EntryOptions& options) {
       return 1;
     dlg.CenterWindow();
     instance->SetRequestHandler(ChannelHandler(dlg.GetSafeHwnd()));
-    dlg.ShowModal(SW_SHOW);
+    dlg.ShowModal(options.startedWithSession ? SessionStartShow(dlg) : SW_SHOW);
     instance->SetRequestHandler({});
   }
   Manager::UnInitGdiplus();

@@ -14,6 +14,7 @@
 struct EntryOptions {
   bool simulate = false;
   bool exitRunning = false;
+  bool startedWithSession = false;  // by the autostart entry: start in the tray
 };
 EntryOptions ParseEntryOptions(int argc, char** argv);
 

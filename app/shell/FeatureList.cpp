@@ -9,7 +9,8 @@
 #include "app/features/macros/MacroFeature.h"
 #include "app/features/macros/MacroPage.h"
 #include "app/features/music/MusicLighting.h"
-#include "app/features/settings/FactoryResetFeature.h"
+#include "app/features/settings/SettingsFeature.h"
+#include "app/features/settings/SettingsPage.h"
 #include "app/features/update/FirmwareCheckFeature.h"
 #include "platform/DesktopOpener.h"
 #include "platform/TextPaster.h"
@@ -46,7 +47,9 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto music = std::make_unique<MusicLighting>(context, *lighting);
   set->features.push_back(std::move(lighting));
   set->features.push_back(std::move(music));
-  set->features.push_back(std::make_unique<FactoryResetFeature>());
+  auto settings = std::make_unique<SettingsFeature>(context);
+  set->pages.push_back(std::make_unique<SettingsPage>(*settings));
+  set->features.push_back(std::move(settings));
   set->features.push_back(std::make_unique<FirmwareCheckFeature>());
   return set;
 }

@@ -192,6 +192,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   struct Links;  // adapters between the device link and this window
   struct Context;  // the features' view of this window
   struct Host;     // the pages' view while they build
+  struct Settings;  // the program-wide settings the settings tab changes
 
   void CreateFeatures();
   std::vector<Feature*> FeatureList() const;

@@ -6,6 +6,7 @@
 #include "app/data/LightFrameDatabase.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DeviceManager.h"
+#include "app/features/FeatureTasks.h"
 #include "app/shell/FeatureList.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/KeyboardDlgFeatures.h"
@@ -68,6 +69,9 @@ void KeyboardDlg::RunFeatureTask(int id) {
     return;
   }
   if (const auto it = taskOwners_.find(id); it != taskOwners_.end()) it->second->RunTask(id, keyboard, protocol);
+  // The keyboard reset itself and the database is empty: every page shows the defaults.
+  if (id == task::kFactoryReset)
+    for (Feature* feature : FeatureList()) feature->FactoryRestored(keyboard);
 }
 
 void KeyboardDlg::RestoreKeyboardState() {

@@ -14,8 +14,22 @@
 #include "app/shell/KeyboardDlg.h"
 #include "korinui/MTabCtrl.h"
 
+// Kept by the shell: the settings file, the autostart entry, the databases.
+struct KeyboardDlg::Settings final : ProgramSettings {
+  explicit Settings(KeyboardDlg& dlg) : dlg_(dlg) {}
+  int Language() const override;
+  void SetLanguage(int id) override;
+  int DefaultLanguage() const override;
+  void ResetCloseBehaviour() override;
+  bool AutostartEnabled() const override;
+  void SetAutostart(bool on) override;
+  bool RebuildModelData() override;
+
+  KeyboardDlg& dlg_;
+};
+
 struct KeyboardDlg::Context final : FeatureContext {
-  explicit Context(KeyboardDlg& dlg) : dlg_(dlg) {}
+  explicit Context(KeyboardDlg& dlg) : dlg_(dlg), settings_(dlg) {}
   KeyboardSnapshot Current() const override { return dlg_.CurrentKeyboard(); }
   void Queue(int taskId, Busy busy) override {
     if (busy == Busy::Dialog)
@@ -28,8 +42,10 @@ struct KeyboardDlg::Context final : FeatureContext {
   KeyboardProtocol Keyboard() override { return KeyboardProtocol(*dlg_.deviceManager_, dlg_.deviceIndex_); }
   ProfileDatabase& Profiles() override { return ProfileDatabase::Instance(); }
   LightFrameDatabase& LightFrames() override { return LightFrameDatabase::Instance(); }
+  ProgramSettings& Settings() override { return settings_; }
 
   KeyboardDlg& dlg_;
+  KeyboardDlg::Settings settings_;
 };
 
 struct KeyboardDlg::Host final : PageHost {

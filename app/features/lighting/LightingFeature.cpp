@@ -21,6 +21,11 @@ void LightingFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardP
   context_.OnUi([this] { LoadLightPage(); });
 }
 
+void LightingFeature::FactoryRestored(const KeyboardSnapshot& keyboard) {
+  SeedLightModes(context_.Profiles(), keyboard.features, profile_);
+  context_.OnUi([this] { LoadLightPage(); });
+}
+
 void LightingFeature::KeyboardRestored(const KeyboardSnapshot& keyboard) {
   if (keyboard.Selected()) context_.Queue(task::kSendLighting, Busy::No);
 }

@@ -42,6 +42,8 @@ class LightingFeature final : public Feature {
   // Worker: seeds the rows on a keyboard's first load, sends the active mode,
   // then reloads the page on the user-interface thread.
   void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
+  // The default modes seeded again and shown; nothing sent.
+  void FactoryRestored(const KeyboardSnapshot& keyboard) override;
   // The active mode (with its slot) goes out again through the worker, without
   // a busy dialog: nothing on screen changes.
   void KeyboardRestored(const KeyboardSnapshot& keyboard) override;

@@ -41,7 +41,10 @@ int NotSentFrom(const std::vector<MacroStep>& steps) {
 
 }  // namespace
 
-void MacroFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol&) {
+void MacroFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol&) { FactoryRestored(keyboard); }
+
+// The list is offered for the first family only.
+void MacroFeature::FactoryRestored(const KeyboardSnapshot& keyboard) {
   if (keyboard.Family() == DeviceFamily::First) context_.OnUi([this] { LoadMacroPage(); });
 }
 

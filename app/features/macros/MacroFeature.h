@@ -20,6 +20,7 @@ class MacroFeature final : public Feature {
   MacroFeature(FeatureContext& context, KeyAssignmentFeature& keys) : context_(context), keys_(keys) {}
 
   void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
+  void FactoryRestored(const KeyboardSnapshot& keyboard) override;
   // Closing while recording: the keyboard is released and the steps kept.
   void WindowClosing() override;
 

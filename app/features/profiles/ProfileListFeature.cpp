@@ -37,7 +37,10 @@ std::wstring DefaultName(int n) { return GetText(kProfileWordTextId) + L" " + st
 
 }  // namespace
 
-void ProfileListFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol&) {
+void ProfileListFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol&) { FactoryRestored(keyboard); }
+
+// The list is offered for the first family only.
+void ProfileListFeature::FactoryRestored(const KeyboardSnapshot& keyboard) {
   if (keyboard.Family() == DeviceFamily::First) context_.OnUi([this] { LoadList(); });
 }
 

@@ -20,6 +20,7 @@ class ProfileListFeature final : public Feature {
 
   // First family: the list is loaded and the active profile shown.
   void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
+  void FactoryRestored(const KeyboardSnapshot& keyboard) override;
 
   // ---- page (user-interface thread) ----
   void SetView(ProfileListView* view) { view_ = view; }

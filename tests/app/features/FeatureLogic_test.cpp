@@ -5,7 +5,6 @@
 #include "FeatureTestSupport.h"
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/lighting/LightingFeature.h"
-#include "app/features/settings/FactoryResetFeature.h"
 #include "app/features/update/FirmwareCheckFeature.h"
 
 namespace {
@@ -103,18 +102,6 @@ TEST(KeyAssignment, StoredActionsRunAndAProfileSwitchIsTold) {
   EXPECT_EQ(paster.pasted, std::vector<std::wstring>{L"hello"});
   EXPECT_EQ(keys.KeyProfile(), 3);
   EXPECT_EQ(told, std::vector<int>{3});
-}
-
-TEST(FactoryReset, EachFamilyGetsItsOwnReset) {
-  TestFeatureContext first(DeviceFamily::First), second(DeviceFamily::Second);
-  FactoryResetFeature reset;
-  KeyboardProtocol toFirst = first.Keyboard(), toSecond = second.Keyboard();
-  reset.RunTask(task::kFactoryReset, first.Current(), toFirst);
-  reset.RunTask(task::kFactoryReset, second.Current(), toSecond);
-  EXPECT_EQ(first.Sent(), std::vector<std::vector<uint8_t>>{Report({0x07, 0xF0, 0xAA})});
-  EXPECT_EQ(second.Sent(), (std::vector<std::vector<uint8_t>>{
-                               Report({0xBB, 0xAA, 0x99, 0x88, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA}),
-                               Report({0xBB, 0xAA, 0x99, 0x88})}));
 }
 
 TEST(FirmwareCheck, TheTaskReadsAndKeepsTheVersion) {

@@ -16,6 +16,24 @@
 
 namespace {
 
+// The program-wide settings in memory, recording what was asked.
+class FakeProgramSettings final : public ProgramSettings {
+ public:
+  int Language() const override { return language; }
+  void SetLanguage(int id) override { language = id; }
+  int DefaultLanguage() const override { return localeLanguage; }
+  void ResetCloseBehaviour() override { closeReset = true; }
+  bool AutostartEnabled() const override { return autostart; }
+  void SetAutostart(bool on) override { autostart = on; }
+  bool RebuildModelData() override {
+    if (!modelSelected) return false;
+    ++rebuilds;
+    return true;
+  }
+  int language = 2052, localeLanguage = 1033, rebuilds = 0;
+  bool closeReset = false, autostart = false, modelSelected = true;
+};
+
 class TestFeatureContext final : public FeatureContext {
  public:
   explicit TestFeatureContext(DeviceFamily family)
@@ -38,6 +56,7 @@ class TestFeatureContext final : public FeatureContext {
   KeyboardProtocol Keyboard() override { return KeyboardProtocol(rig.manager, Current().deviceIndex); }
   ProfileDatabase& Profiles() override { return db; }
   LightFrameDatabase& LightFrames() override { return frames; }
+  ProgramSettings& Settings() override { return settings; }
 
   // The bytes the keyboard received, in order (feature reports with their id,
   // output reports without the leading 0).
@@ -58,6 +77,7 @@ class TestFeatureContext final : public FeatureContext {
   DataTestFolder folder;
   ProfileDatabase db;
   LightFrameDatabase frames;
+  FakeProgramSettings settings;
   bool opened = false;
   std::vector<Queued> queued;
   bool pending = false;
