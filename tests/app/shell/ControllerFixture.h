@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/data/ConfigReader.h"
@@ -18,6 +19,7 @@
 #include "app/data/AppFolders.h"
 #include "app/data/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
+#include "app/shell/CUIMessageBox.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"
 #include "korinui/Manager.h"
@@ -50,6 +52,22 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
     korinui::win::PumpFor(5);
   }
   return true;
+}
+
+// Presses button `button` of the program's message box as soon as one shows
+// (from inside its modal loop) and sets `*answered`.
+inline void AnswerMessageBox(KeyboardDlg& dlg, bool* answered, UINT button = CUIMessageBox::kIdFirst) {
+  dlg.RunOnUiThread([&dlg, answered, button] {
+    for (MWindow* w : Manager::GetWindows())
+      if (auto* box = dynamic_cast<CUIMessageBox*>(w); box && box->GetSafeHwnd()) {
+        korinui::win::PumpFor(100);  // painted (and dumped) first
+        box->OnMessage(button, 2, 0, 0);
+        *answered = true;
+        return;
+      }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AnswerMessageBox(dlg, answered, button);
+  });
 }
 
 class ControllerTest : public ::testing::Test {

@@ -99,21 +99,7 @@ class MacroTab : public ControllerTest {
     ProfileDatabase::Instance().ListMacroEvents(macro_, rows);
     return rows;
   }
-  // Presses the message box's OK as soon as it shows (from inside its modal
-  // loop); true once it did.
-  void AnswerMessageBox(bool* answered) {
-    dlg_->RunOnUiThread([this, answered] {
-      for (MWindow* w : Manager::GetWindows())
-        if (auto* box = dynamic_cast<CUIMessageBox*>(w); box && box->GetSafeHwnd()) {
-          win::PumpFor(100);  // painted (and dumped) first
-          box->OnMessage(CUIMessageBox::kIdFirst, 2, 0, 0);
-          *answered = true;
-          return;
-        }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      AnswerMessageBox(answered);
-    });
-  }
+  void AnswerMessageBox(bool* answered) { controllertest::AnswerMessageBox(*dlg_, answered); }
   bool Released() { return win::KeyCaptureWindow() == nullptr && x_.CanGrabKeyboard(); }
 
   xclient::SecondXClient x_;       // the other program
