@@ -1,0 +1,115 @@
+// Fetching over HTTP against a loopback server: texts and files with their
+// results, the request's agent and headers, error pages, size caps, refused and
+// stalled servers that never hang, schemes other than http(s) refused also
+// through a redirect, a cancel from another thread, and no partial file left.
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/AtomicFile.h"
+#include "support/LoopbackHttp.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using platform::HttpClient;
+using Reply = testsupport::LoopbackHttp::Reply;
+
+platform::HttpClient::Options Quick() {
+  HttpClient::Options o;
+  o.connectTimeoutMs = 2000;
+  o.stallSeconds = 1;
+  return o;
+}
+
+TEST(HttpClient, TextsWithTheirResults) {
+  testsupport::LoopbackHttp server;
+  ASSERT_TRUE(server.Ok());
+  server.Route("/version", {200, "1.0.2", "", false});
+  server.Route("/moved", {302, "", "Location: /version\r\n", false});
+  server.Route("/elsewhere", {302, "", "Location: file:///etc/passwd\r\n", false});
+  server.Route("/large", {200, std::string(5000, 'x'), "", false});
+  server.Route("/error", {500, "1.9", "", false});
+  server.Route("/stall", {200, "", "", true});
+  struct Case {
+    std::string path;
+    int result;
+    std::string text;
+  };
+  const Case cases[] = {{"version", HttpClient::kDone, "1.0.2"},
+                        {"moved", HttpClient::kDone, "1.0.2"},
+                        {"elsewhere", HttpClient::kFailed, ""},
+                        {"large", HttpClient::kFailed, ""},
+                        {"error", HttpClient::kFailed, ""},  // an error page is no version
+                        {"missing", HttpClient::kFailed, ""},
+                        {"stall", HttpClient::kFailed, ""}};
+  HttpClient client(Quick());
+  for (const Case& c : cases) {
+    std::string text;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.FetchText(server.Base() + c.path, text), c.result) << c.path;
+    EXPECT_EQ(text, c.text) << c.path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.path;
+  }
+  const std::string first = server.Requests().front();
+  EXPECT_NE(first.find("User-Agent: IIC2.0/PC 5.5.0000\r\n"), std::string::npos);
+  EXPECT_NE(first.find("Accept: */*\r\n"), std::string::npos);
+  EXPECT_NE(first.find("Cache-Control: no-cache\r\n"), std::string::npos);
+
+  // Other schemes and nobody listening.
+  std::string text;
+  EXPECT_EQ(client.FetchText("file:///etc/hostname", text), HttpClient::kFailed);
+  EXPECT_EQ(client.FetchText("ftp://127.0.0.1/x", text), HttpClient::kFailed);
+  EXPECT_EQ(client.FetchText("http://127.0.0.1:1/version", text), HttpClient::kFailed);
+}
+
+TEST(HttpClient, FilesArriveWholeOrNotAtAll) {
+  testsupport::LoopbackHttp server;
+  ASSERT_TRUE(server.Ok());
+  testsupport::TempFolder folder;
+  const std::string path = folder.path() + "/update.zip";
+  const std::string archive(100000, 'z');
+  server.Route("/update.zip", {200, archive, "", false});
+  server.Route("/stall.zip", {200, "", "", true});
+  HttpClient::Options options = Quick();
+  options.maxFileBytes = 150000;
+  HttpClient client(options);
+
+  ASSERT_TRUE(platform::ReplaceFileAtomically(path, "an earlier archive"));
+  EXPECT_EQ(client.FetchFile(server.Base() + "update.zip", path), HttpClient::kDone);
+  EXPECT_EQ(platform::ReadWholeFile(path, 1 << 20), archive);
+
+  for (const char* failing : {"missing.zip", "stall.zip"}) {
+    EXPECT_EQ(client.FetchFile(server.Base() + failing, path), HttpClient::kFailed) << failing;
+    EXPECT_FALSE(std::filesystem::exists(path)) << failing;
+  }
+  server.Route("/huge.zip", {200, std::string(200000, 'h'), "", false});
+  EXPECT_EQ(client.FetchFile(server.Base() + "huge.zip", path), HttpClient::kFailed);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(HttpClient, ACancelFromAnotherThreadEndsTheFetch) {
+  testsupport::LoopbackHttp server;
+  ASSERT_TRUE(server.Ok());
+  server.Route("/stall.zip", {200, "", "", true});
+  testsupport::TempFolder folder;
+  const std::string path = folder.path() + "/update.zip";
+  HttpClient::Options options;
+  options.stallSeconds = 30;
+  HttpClient client(options);
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    client.Cancel();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.FetchFile(server.Base() + "stall.zip", path), HttpClient::kCancelled);
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
