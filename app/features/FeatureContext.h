@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/data/DeviceDescription.h"
 #include "app/device/KeyboardProtocol.h"
 #include "app/features/KeyboardSnapshot.h"
 
@@ -68,4 +69,9 @@ class FeatureContext {
   virtual LightFrameDatabase& LightFrames() = 0;
 
   virtual ProgramSettings& Settings() = 0;
+
+  // The program's own identity from its description (version, update address). Any thread.
+  virtual SoftwareIdentity Software() const = 0;
+  // Ends the process at once with `code` (an update's program took over). Any thread.
+  virtual void EndProgram(int code) = 0;
 };

@@ -11,7 +11,9 @@
 #include "app/features/music/MusicLighting.h"
 #include "app/features/settings/SettingsFeature.h"
 #include "app/features/settings/SettingsPage.h"
-#include "app/features/update/FirmwareCheckFeature.h"
+#include "app/data/AppFolders.h"
+#include "app/features/update/UpdateFeature.h"
+#include "base/TextCodec.h"
 #include "platform/DesktopOpener.h"
 #include "platform/TextPaster.h"
 
@@ -47,9 +49,10 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto music = std::make_unique<MusicLighting>(context, *lighting);
   set->features.push_back(std::move(lighting));
   set->features.push_back(std::move(music));
+  auto update = std::make_unique<UpdateFeature>(context, set->opener, base::WideToUtf8(GetAppDataFolder()) + "temp");
   auto settings = std::make_unique<SettingsFeature>(context);
-  set->pages.push_back(std::make_unique<SettingsPage>(*settings));
+  set->pages.push_back(std::make_unique<SettingsPage>(*settings, *update));
   set->features.push_back(std::move(settings));
-  set->features.push_back(std::make_unique<FirmwareCheckFeature>());
+  set->features.push_back(std::move(update));
   return set;
 }

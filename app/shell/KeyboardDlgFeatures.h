@@ -43,6 +43,8 @@ struct KeyboardDlg::Context final : FeatureContext {
   ProfileDatabase& Profiles() override { return ProfileDatabase::Instance(); }
   LightFrameDatabase& LightFrames() override { return LightFrameDatabase::Instance(); }
   ProgramSettings& Settings() override { return settings_; }
+  SoftwareIdentity Software() const override { return dlg_.Software(); }
+  void EndProgram(int code) override { dlg_.EndProcess(code); }
 
   KeyboardDlg& dlg_;
   KeyboardDlg::Settings settings_;

@@ -19,7 +19,10 @@ constexpr int kLanguageText = 150, kAutostartText = 151, kRestoreText = 153, kSo
 
 }  // namespace
 
-SettingsPage::~SettingsPage() { feature_.SetView(nullptr); }
+SettingsPage::~SettingsPage() {
+  feature_.SetView(nullptr);
+  update_.SetView(nullptr);
+}
 
 void SettingsPage::Build(MTabLayout& page, PageHost& host) {
   host_ = &host;
@@ -53,6 +56,7 @@ void SettingsPage::Build(MTabLayout& page, PageHost& host) {
   if (keyboard_) keyboard_->SetKeyboardCtrlMode(KeyboardCtrl::kModePreview);
   SetTexts();
   feature_.SetView(this);
+  update_.SetView(this);
   feature_.ShowSettings();
 
   host.OnControl(kLanguage, [this](UINT code, WPARAM, LPARAM) -> LRESULT {
@@ -115,3 +119,11 @@ void SettingsPage::ShowMessage(int titleText, int messageText) {
 }
 
 bool SettingsPage::Confirm(int titleText, int messageText) { return host_ && host_->Confirm(titleText, messageText); }
+
+void SettingsPage::SetSoftwareUpdate(int status) {
+  if (software_) software_->SetUpgradeStatus(status);
+}
+
+void SettingsPage::SetFirmwareUpdate(int status) {
+  if (firmware_) firmware_->SetUpgradeStatus(status);
+}

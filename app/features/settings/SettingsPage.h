@@ -6,6 +6,8 @@
 #include "app/features/FeaturePage.h"
 #include "app/features/settings/SettingsFeature.h"
 #include "app/features/settings/SettingsView.h"
+#include "app/features/update/UpdateFeature.h"
+#include "app/features/update/UpdateView.h"
 
 class CCheckButton;
 class KeyboardCtrl;
@@ -13,12 +15,12 @@ class MComboBox;
 class MTabLayout;
 class UpgradeButton;
 
-class SettingsPage final : public FeaturePage, public SettingsView {
+class SettingsPage final : public FeaturePage, public SettingsView, public UpdateView {
  public:
   static constexpr UINT kBack = 122, kLanguageLabel = 123, kLanguage = 124, kAutostart = 125, kRestore = 127,
                         kSoftwareUpdate = 128, kFirmwareUpdate = 129, kKeyboard = 130;
 
-  explicit SettingsPage(SettingsFeature& feature) : feature_(feature) {}
+  SettingsPage(SettingsFeature& feature, UpdateFeature& update) : feature_(feature), update_(update) {}
   ~SettingsPage() override;
 
   // ---- page ----
@@ -35,11 +37,14 @@ class SettingsPage final : public FeaturePage, public SettingsView {
   int FirmwareUpdateStatus() const override;
   void ShowMessage(int titleText, int messageText) override;
   bool Confirm(int titleText, int messageText) override;
+  void SetSoftwareUpdate(int status) override;
+  void SetFirmwareUpdate(int status) override;
 
  private:
   void SetTexts();
 
   SettingsFeature& feature_;
+  UpdateFeature& update_;
   PageHost* host_ = nullptr;
   MTabLayout* page_ = nullptr;
   MComboBox* language_ = nullptr;

@@ -5,7 +5,6 @@
 #include "FeatureTestSupport.h"
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/lighting/LightingFeature.h"
-#include "app/features/update/FirmwareCheckFeature.h"
 
 namespace {
 
@@ -102,16 +101,6 @@ TEST(KeyAssignment, StoredActionsRunAndAProfileSwitchIsTold) {
   EXPECT_EQ(paster.pasted, std::vector<std::wstring>{L"hello"});
   EXPECT_EQ(keys.KeyProfile(), 3);
   EXPECT_EQ(told, std::vector<int>{3});
-}
-
-TEST(FirmwareCheck, TheTaskReadsAndKeepsTheVersion) {
-  TestFeatureContext ctx(DeviceFamily::First);
-  FirmwareCheckFeature firmware;
-  EXPECT_EQ(firmware.FirmwareVersion(), 0);
-  ctx.rig.keyboard->SetFirmwareVersion(0x0213);
-  KeyboardProtocol protocol = ctx.Keyboard();
-  firmware.RunTask(task::kFirmwareCheck, ctx.Current(), protocol);
-  EXPECT_EQ(firmware.FirmwareVersion(), 0x0213);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ class TestFeatureContext final : public FeatureContext {
   ProfileDatabase& Profiles() override { return db; }
   LightFrameDatabase& LightFrames() override { return frames; }
   ProgramSettings& Settings() override { return settings; }
+  SoftwareIdentity Software() const override { return software; }
+  void EndProgram(int code) override { ended.push_back(code); }
 
   // The bytes the keyboard received, in order (feature reports with their id,
   // output reports without the leading 0).
@@ -78,6 +80,8 @@ class TestFeatureContext final : public FeatureContext {
   ProfileDatabase db;
   LightFrameDatabase frames;
   FakeProgramSettings settings;
+  SoftwareIdentity software;
+  std::vector<int> ended;
   bool opened = false;
   std::vector<Queued> queued;
   bool pending = false;

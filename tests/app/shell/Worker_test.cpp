@@ -8,7 +8,7 @@
 
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DevicePresence.h"
-#include "app/features/update/FirmwareCheckFeature.h"
+#include "app/features/update/UpdateFeature.h"
 #include "app/shell/CThreadBasic.h"
 #include "app/shell/TaskQueue.h"
 #include "app/shell/WaitDlg.h"
@@ -207,8 +207,8 @@ TEST_F(ConnectedController, LoadTaskSendsTheActiveModeAndFirmwareTaskReadsTheVer
   const auto gets = LogLines(LogPath(), "get");
   ASSERT_FALSE(gets.empty());
   EXPECT_EQ(gets.back().substr(0, 5), "07 02");
-  ASSERT_NE(dlg_->FindFeature<FirmwareCheckFeature>(), nullptr);
-  EXPECT_EQ(dlg_->FindFeature<FirmwareCheckFeature>()->FirmwareVersion(), 0x0213);
+  ASSERT_NE(dlg_->FindFeature<UpdateFeature>(), nullptr);
+  EXPECT_EQ(dlg_->FindFeature<UpdateFeature>()->FirmwareVersion(), 0x0213);
 }
 
 TEST_F(ConnectedController, PlugAndUnplugQueueExactlyOneTaskEach) {
