@@ -12,7 +12,7 @@ PACKAGES=(
   libpulse-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans fonts-noto-cjk
-  xvfb xauth pulseaudio pulseaudio-utils dbus-x11 sqlite3 desktop-file-utils
+  xvfb xauth pulseaudio pulseaudio-utils dbus-x11 sqlite3 desktop-file-utils python3 openssl
 )
 # Extra packages for the virtual-machine HID test; optional, the test skips without them.
 OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio)

@@ -5,8 +5,12 @@
 #include "platform/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -110,6 +114,83 @@ TEST(HttpClient, ACancelFromAnotherThreadEndsTheFetch) {
   canceller.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+
+namespace {
+
+// An https server on loopback with a certificate from a throw-away CA made
+// here (openssl and python3's server); skipped where those tools are missing.
+class LoopbackHttps {
+ public:
+  explicit LoopbackHttps(const std::string& folder) : folder_(folder) {
+    if (std::system("command -v openssl >/dev/null && command -v python3 >/dev/null") != 0) return;
+    const std::string make =
+        "cd '" + folder + "' && printf 'subjectAltName=IP:127.0.0.1\\n' > san.ext && "
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.pem -days 2 -subj /CN=KeystrelTestCA "
+        ">/dev/null 2>&1 && "
+        "openssl req -newkey rsa:2048 -nodes -keyout server.key -out server.csr -subj /CN=127.0.0.1 >/dev/null 2>&1 && "
+        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out server.pem -days 2 "
+        "-extfile san.ext >/dev/null 2>&1 && printf 1.0.2 > version";
+    if (std::system(make.c_str()) != 0) return;
+    int out[2];
+    if (::pipe(out) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      if (::chdir(folder.c_str()) != 0) ::_exit(1);
+      const char* script =
+          "import http.server, ssl\n"
+          "class H(http.server.SimpleHTTPRequestHandler):\n"
+          "    def log_message(self, *a): pass\n"
+          "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+          "c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)\n"
+          "c.load_cert_chain('server.pem', 'server.key')\n"
+          "s.socket = c.wrap_socket(s.socket, server_side=True)\n"
+          "print(s.server_address[1], flush=True)\n"
+          "s.serve_forever()\n";
+      ::execlp("python3", "python3", "-c", script, static_cast<char*>(nullptr));
+      ::_exit(1);
+    }
+    ::close(out[1]);
+    char line[32] = {};
+    const ssize_t n = ::read(out[0], line, sizeof line - 1);
+    ::close(out[0]);
+    if (n > 0) port_ = std::atoi(line);
+  }
+  ~LoopbackHttps() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Ok() const { return port_ > 0; }
+  std::string Base() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string CaFile() const { return folder_ + "/ca.pem"; }
+
+ private:
+  std::string folder_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+TEST(HttpClient, HttpsTrustsOnlyCertificatesItWasGivenAndChecksTheHost) {
+  testsupport::TempFolder folder;
+  LoopbackHttps server(folder.path());
+  if (!server.Ok()) GTEST_SKIP() << "no openssl or python3 for an https server";
+  HttpClient::Options trusting = Quick();
+  trusting.caFile = server.CaFile();
+  std::string text;
+  EXPECT_EQ(HttpClient(trusting).FetchText(server.Base() + "version", text), HttpClient::kDone);
+  EXPECT_EQ(text, "1.0.2");
+  // The system's store does not know the test's CA.
+  EXPECT_EQ(HttpClient(Quick()).FetchText(server.Base() + "version", text), HttpClient::kFailed);
+  // The certificate names 127.0.0.1, not localhost.
+  const std::string byName = "https://localhost:" + server.Base().substr(server.Base().rfind(':') + 1) + "version";
+  EXPECT_EQ(HttpClient(trusting).FetchText(byName, text), HttpClient::kFailed);
 }
 
 }  // namespace
