@@ -14,8 +14,8 @@ PACKAGES=(
   fonts-open-sans fonts-noto-cjk
   xvfb xauth pulseaudio pulseaudio-utils dbus-x11 sqlite3 desktop-file-utils python3 openssl
 )
-# Extra packages for the virtual-machine HID test; optional, the test skips without them.
-OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio)
+# Extra packages for the virtual-machine HID test and the fuzz run; optional, those tests skip without them.
+OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}" "${OPTIONAL[@]}"; do

@@ -85,6 +85,8 @@ std::optional<std::vector<Entry>> ReadDirectory(const ArchiveFile& file, uint32_
   const uint32_t cdSize = U32(e + 12), cdOffset = U32(e + 16);
   if (disk != 0 || cdDisk != 0 || here != count || count > maxEntries) return std::nullopt;
   if (cdOffset == 0xFFFFFFFFu || count == 0xFFFF) return std::nullopt;  // zip64
+  // The directory must lie inside the file before anything is allocated for it.
+  if (cdOffset > size || cdSize > size - cdOffset) return std::nullopt;
   std::vector<unsigned char> cd(cdSize);
   if (!file.Read(cdOffset, cd.data(), cd.size())) return std::nullopt;
   std::vector<Entry> entries;

@@ -294,6 +294,9 @@ TEST_F(ZipExtraction, ArchivesCutShortOrNotZipAtAll) {
   EXPECT_FALSE(Extract("not a zip archive at all, just some text"));
   EXPECT_FALSE(Extract(whole.substr(0, whole.size() - 10)));  // the end record cut
   EXPECT_FALSE(Extract(whole.substr(0, 60) + whole.substr(whole.size() - 22)));  // the directory gone
+  // An end record claiming a directory of 2 GB in a small file: refused
+  // before anything is allocated for it (found by fuzzing).
+  EXPECT_FALSE(ExtractZip(std::string(KEYSTREL_TEST_FIXTURES) + "/update/oversized-directory.zip", dest_));
   EXPECT_TRUE(Outside().empty());
 }
 

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, ASan + UBSan) and runs each for
+# a while from its seed corpus.
+#   scripts/fuzz.sh [seconds per target, default 60] [target ...]
+# Exits 77 where clang or its fuzzer runtime is missing; non-zero on a finding.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(zip)
+command -v clang++ >/dev/null || { echo "fuzz: no clang++" >&2; exit 77; }
+out="$root/build/fuzz"
+mkdir -p "$out"
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -I"$root" -I"$root/base/include")
+for t in "${targets[@]}"; do
+  case "$t" in
+    zip) sources=("$root/tests/fuzz/ZipExtract_fuzz.cpp" "$root/app/data/ZipExtract.cpp"); libs=(-lz) ;;
+    *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
+  esac
+  if ! clang++ "${flags[@]}" "${sources[@]}" "${libs[@]}" -o "$out/$t" 2>"$out/$t.build.log"; then
+    if grep -q "libclang_rt.fuzzer\|cannot find -l" "$out/$t.build.log"; then
+      echo "fuzz: no fuzzer runtime" >&2; exit 77
+    fi
+    cat "$out/$t.build.log" >&2; exit 1
+  fi
+  corpus="$out/$t-corpus"
+  mkdir -p "$corpus"
+  cp -n "$root/tests/fuzz/$t/"* "$corpus/" 2>/dev/null || true
+  echo "=== fuzz $t for ${seconds}s"
+  "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$corpus" 2>&1 | tail -n 12
+  test "${PIPESTATUS[0]}" -eq 0
+done
