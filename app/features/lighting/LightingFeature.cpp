@@ -22,8 +22,13 @@ void LightingFeature::KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardP
 }
 
 void LightingFeature::FactoryRestored(const KeyboardSnapshot& keyboard) {
+  // The slots were emptied with the database: the first one is shown again.
+  slot_ = 0;
   SeedLightModes(context_.Profiles(), keyboard.features, profile_);
-  context_.OnUi([this] { LoadLightPage(); });
+  context_.OnUi([this] {
+    if (view_) view_->SelectUserSlot(0);
+    LoadLightPage();
+  });
 }
 
 void LightingFeature::KeyboardRestored(const KeyboardSnapshot& keyboard) {

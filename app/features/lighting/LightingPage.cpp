@@ -143,6 +143,10 @@ void LightingPage::FillSlotTexts() {
   slot_->SetCurSel(selected < 0 ? 0 : selected);
 }
 
+void LightingPage::SelectUserSlot(int slot) {
+  if (slot_) slot_->SetCurSel(slot);
+}
+
 void LightingPage::Layout(CRect client) {
   const int W = client.right, H = client.bottom;
   Place(listBack_, CRect(60, 60, 260, H - 1));

@@ -45,6 +45,7 @@ class LightingPage final : public FeaturePage, public LightingView {
   void ShowBrightness(bool shown, int value) override;
   void ShowSpeed(bool shown, int value) override;
   void ShowUserLightControls(bool shown) override;
+  void SelectUserSlot(int slot) override;
   void ShowMusicControls(bool shown) override;
   void SetEditCaption(int textId) override;
   void LockForEditing(bool editing) override;

@@ -51,6 +51,8 @@ class LightingView {
   virtual void ShowSpeed(bool shown, int value) = 0;
   // The slot box and the edit/save button.
   virtual void ShowUserLightControls(bool shown) = 0;
+  // The user-light slot box shows slot `slot` (0..2).
+  virtual void SelectUserSlot(int slot) = 0;
   virtual void ShowMusicControls(bool shown) = 0;
   virtual void SetEditCaption(int textId) = 0;
   // While editing, the mode list, the brightness slider and the slot box are disabled.

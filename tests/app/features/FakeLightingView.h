@@ -40,6 +40,7 @@ class FakeLightingView final : public LightingView {
     speed = value;
   }
   void ShowUserLightControls(bool shown) override { userLightShown = shown; }
+  void SelectUserSlot(int slot) override { shownSlot = slot; }
   void ShowMusicControls(bool shown) override { musicShown = shown; }
   void SetEditCaption(int textId) override { editCaption = textId; }
   void LockForEditing(bool editing) override { locked = editing; }
@@ -82,6 +83,7 @@ class FakeLightingView final : public LightingView {
   bool brightnessShown = false, speedShown = false, userLightShown = false, musicShown = false;
   int brightness = -1, speed = -1;
   int editCaption = 0;
+  int shownSlot = -1;
   bool locked = false, keyboardEnabled = true, frameSelect = false;
   std::map<int, COLORREF> keys;
   MusicControls music;

@@ -6,6 +6,7 @@
 #include "ControllerFixture.h"
 #include "SimLog.h"
 #include "app/data/Localization.h"
+#include "app/features/lighting/LightingFeature.h"
 #include "app/features/lighting/LightingPage.h"
 #include "app/features/macros/MacroPage.h"
 #include "app/features/profiles/ProfileListPanel.h"
@@ -98,6 +99,7 @@ TEST_F(SettingsTab, RestoringFactorySettingsEmptiesTheDataAndResetsTheKeyboardOn
   WriteRegistryString(L"exit_mode", L"1");
   ChooseLanguage(2052);
   Toggle(true);
+  dlg_->FindFeature<LightingFeature>()->OnUserSlotChanged(2);
   const size_t before = LogLines(LogPath(), "feature").size() + LogLines(LogPath(), "output").size();
 
   Restore();
@@ -117,6 +119,8 @@ TEST_F(SettingsTab, RestoringFactorySettingsEmptiesTheDataAndResetsTheKeyboardOn
   EXPECT_EQ(profiles->GetItemText(0), L"Profile 1");
   EXPECT_EQ(Control<DListBox>(MacroPage::kList)->GetItemCount(), 0);
   EXPECT_GT(Control<DListBox>(LightingPage::kModeList)->GetItemCount(), 0);
+  EXPECT_EQ(dlg_->FindFeature<LightingFeature>()->UserLightSlot(), 0);
+  EXPECT_EQ(Control<MComboBox>(LightingPage::kSlot)->GetCurSel(), 0);
   std::vector<MacroRow> macros;
   EXPECT_EQ(db.ListMacros(macros), 0);
 }
