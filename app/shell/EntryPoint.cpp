@@ -1,5 +1,6 @@
 #include "app/shell/EntryPoint.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"
 #include "app/shell/SingleInstance.h"
+#include "base/TextCodec.h"
 #include "korinui/Manager.h"
 #include "korinui/WindowSystem.h"
 
@@ -49,15 +51,49 @@ void StartWindowSystem() {
 EntryOptions ParseEntryOptions(int argc, char** argv) {
   EntryOptions options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--simulate") == 0) options.simulate = true;
-    if (std::strcmp(argv[i], "--exit") == 0) options.exitRunning = true;
-    if (std::strcmp(argv[i], "--autostart") == 0) options.startedWithSession = true;
+    const std::string arg = argv[i];
+    if (arg == "--simulate")
+      options.simulate = true;
+    else if (arg == "--exit")
+      options.exitRunning = true;
+    else if (arg == "--autostart")
+      options.startedWithSession = true;
+    else if (arg == "--help" || arg == "-h")
+      options.help = true;
+    else if (arg == "--version")
+      options.version = true;
+    else if (options.error.empty())
+      options.error = "unknown option '" + arg + "'";
   }
   return options;
 }
 
 int RunEntryPoint(const EntryOptions& options) {
-  if (options.exitRunning) return PostExternalExit(KeyboardDef::kExternalExitCode) ? 0 : 1;
+  constexpr const char* kUsage =
+      "Usage: keystrel [--simulate] [--autostart]\n"
+      "       keystrel --exit | --help | --version\n"
+      "  --simulate   attach a simulated keyboard of each configured model\n"
+      "  --autostart  started with the desktop session: wait in the tray\n"
+      "  --exit       end the running instance\n";
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "keystrel: %s\n%s", options.error.c_str(), kUsage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    const ConfigContents config = ReadConfigFile(GetProgramFolder() + L"config.xml");
+    std::printf("keystrel %s\n", config.software.version.empty() ? "(unknown version)"
+                                                                 : base::WideToUtf8(config.software.version).c_str());
+    return 0;
+  }
+  if (options.exitRunning) {
+    if (PostExternalExit(KeyboardDef::kExternalExitCode)) return 0;
+    std::fputs("keystrel: no running instance to end\n", stderr);
+    return 1;
+  }
 
   // Held until the process ends, as the instance mark must be.
   const auto instance = SingleInstance::Claim();

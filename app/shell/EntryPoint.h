@@ -1,20 +1,28 @@
 // The program's start-up sequence, called by main(). User-interface thread.
 #pragma once
 
-// Options (anything else on the command line is ignored):
+// Options (anything else is refused with a word on standard error and 2):
 //   --simulate  one simulated keyboard per configured model instead of the
 //               HID stack (KEYSTREL_SIM_LOG=<file> logs the reports they get)
 //   --exit      asks the running instance to end (the external exit request
-//               with 610) and returns 0 when it took the request, 1 otherwise
+//               with 610) and returns 0 when it took the request, 1 (with a
+//               word on standard error) when none is running
+//   --autostart started with the desktop session: the window waits in the tray
+//   --help, --version  print and return 0
 //
 // A normal start: the single-instance rule (a second start asks the first to
 // come to the front and returns 0 at once, initialising nothing), the debug
 // privilege step, the interface language, the data folder's "db", then the
 // main window (1200 x 720, centred) runs until it is destroyed; returns 1.
+#include <string>
+
 struct EntryOptions {
   bool simulate = false;
   bool exitRunning = false;
   bool startedWithSession = false;  // by the autostart entry: start in the tray
+  bool help = false;
+  bool version = false;
+  std::string error;  // what was wrong with the command line; empty when nothing
 };
 EntryOptions ParseEntryOptions(int argc, char** argv);
 
