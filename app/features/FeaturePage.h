@@ -23,6 +23,7 @@
 #include "app/features/KeyboardSnapshot.h"
 #include "korinui/WinDefs.h"
 
+class FeaturePage;
 class MTabLayout;
 class MWindow;
 
@@ -49,6 +50,9 @@ class PageHost {
   // The tab strip takes clicks (true) or not: a page that must not be left
   // (while recording) locks it.
   virtual void EnableTabs(bool enabled) = 0;
+  // Whether `page` has something moving that needs the window's animation
+  // ticks; the ticks run only while some page wants them and the window shows.
+  virtual void WantAnimation(const FeaturePage& page, bool on) = 0;
 };
 
 class FeaturePage {

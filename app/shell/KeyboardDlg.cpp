@@ -460,8 +460,21 @@ void KeyboardDlg::SetControlHandler(UINT id, std::function<LRESULT(UINT, WPARAM,
   controlHandlers_[id] = std::move(handler);
 }
 
-void KeyboardDlg::SetAnimationTicks(bool on) {
-  if (on && !closed_)
+void KeyboardDlg::SetAnimationTicks(bool shown) {
+  windowShown_ = shown;
+  UpdateAnimationTicks();
+}
+
+void KeyboardDlg::WantAnimation(const FeaturePage* page, bool on) {
+  if (on)
+    animating_.insert(page);
+  else
+    animating_.erase(page);
+  UpdateAnimationTicks();
+}
+
+void KeyboardDlg::UpdateAnimationTicks() {
+  if (windowShown_ && !animating_.empty() && !closed_)
     SetMTimer(kAnimationTickMs);
   else
     MDialog::manager_.KillMTimer();

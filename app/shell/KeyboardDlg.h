@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class CloseWindowTipDlg;
 class DeviceSelector;
 class FrameTexts;
 class Feature;
+class FeaturePage;
 struct FeatureSet;
 namespace platform {
 class HidAccess;
@@ -212,8 +214,11 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);
-  // The toolkit's 10 ms animation timer, running only while the window shows.
-  void SetAnimationTicks(bool on);
+  // The toolkit's 10 ms animation timer runs only while the window shows and a
+  // page has something moving (WantAnimation): an idle window wakes nobody.
+  void SetAnimationTicks(bool shown);
+  void WantAnimation(const FeaturePage* page, bool on);
+  void UpdateAnimationTicks();
   void OnTrayIcon(LPARAM mouseMessage);
   void OnTrayCommand(WPARAM item);
   void OnCloseButton();
@@ -242,6 +247,8 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   ModelList models_;
   SoftwareIdentity software_;
   std::unique_ptr<Links> links_;
+  bool windowShown_ = false;
+  std::set<const FeaturePage*> animating_;  // pages with something moving
   std::unique_ptr<Context> context_;
   std::unique_ptr<Host> host_;
   std::unique_ptr<FeatureSet> featureSet_;

@@ -68,6 +68,7 @@ struct KeyboardDlg::Host final : PageHost {
     constexpr int kTwoButtons = 4;
     return dlg_.ShowMessageBox(GetText(messageText), GetText(titleText), &dlg_, kTwoButtons) == IDOK;
   }
+  void WantAnimation(const FeaturePage& page, bool on) override { dlg_.WantAnimation(&page, on); }
   void EnableTabs(bool enabled) override {
     if (MTabCtrl* tabs = dlg_.frame_.Tabs()) tabs->SetEnabled(enabled ? 1 : 0);
   }

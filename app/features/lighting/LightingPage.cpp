@@ -56,6 +56,7 @@ LightingPage::LightingPage(LightingFeature& feature) : feature_(feature) {}
 LightingPage::~LightingPage() { feature_.SetView(nullptr); }
 
 void LightingPage::Build(MTabLayout& page, PageHost& host) {
+  host_ = &host;
   listBack_ = Panel(page, kListBack);
   modes_ = As<DListBox>(page.CreateControl(L"DListBox", kModeList, CRect(), L""));
   if (modes_) modes_->SetImage(L"icon//icon_circle.png", 2);
@@ -191,13 +192,24 @@ void LightingPage::RefreshTexts() {
 }
 
 void LightingPage::Enter() {
+  shown_ = true;
   feature_.OnLightModeSelected(korinui::kNotifyClick);
   feature_.SetTabShown(true);
+  UpdateAnimation();
 }
 
 void LightingPage::Leave() {
+  shown_ = false;
   feature_.EndUserLightEdit();
   feature_.SetTabShown(false);
+  UpdateAnimation();
+}
+
+void LightingPage::UpdateAnimation() {
+  if (!host_ || !keyboard_) return;
+  const bool moving = shown_ && keyboard_->GetKeyboardCtrlMode() == KeyboardCtrl::kModePreview &&
+                      keyboard_->GetFrameCount() > 1;
+  host_->WantAnimation(*this, moving);
 }
 
 // ---- view ----
@@ -221,11 +233,13 @@ int LightingPage::SelectedMode() const {
 
 void LightingPage::SetPreviewMode(int displayMode) {
   if (keyboard_) keyboard_->SetKeyboardCtrlMode(displayMode);
+  UpdateAnimation();
 }
 
 void LightingPage::SetPreviewFrames(const std::vector<unsigned char>& frames) {
   if (!keyboard_) return;
   keyboard_->SetLightModeData(frames.empty() ? nullptr : frames.data(), static_cast<int>(frames.size()));
+  UpdateAnimation();
 }
 
 void LightingPage::SetPreviewSpeed(int speed) {

@@ -62,8 +62,12 @@ class LightingPage final : public FeaturePage, public LightingView {
 
  private:
   void FillSlotTexts();
+  // The preview moves only with more than one frame, on the shown tab.
+  void UpdateAnimation();
 
   LightingFeature& feature_;
+  PageHost* host_ = nullptr;
+  bool shown_ = false;
   int editText_ = LightingFeature::kEditText;
   CArea* listBack_ = nullptr;
   DListBox* modes_ = nullptr;

@@ -11,6 +11,7 @@
 #include "korinui/KeyboardCtrl.h"
 #include "korinui/MSlider.h"
 #include "korinui/MTabCtrl.h"
+#include "korinui/PaintManager.h"
 
 using namespace controllertest;
 namespace win = korinui::win;
@@ -142,6 +143,44 @@ TEST_F(LightingTab, LeavingTheTabWhileEditingEndsTheEdit) {
   Settle();
   EXPECT_EQ(Sent("feature").back(), Bytes({0x07, 0x12, 0x34, 0x56, 0x78, 0xFE, 0x00, 0x00}, 64));
   EXPECT_FALSE(dlg_->FindFeature<LightingFeature>()->Editing());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's animation ticks run only while a moving preview is shown.
+TEST_F(LightingTab, AnimationTicksRunOnlyWhileAPreviewMoves) {
+  OpenOn(kOrva100);
+  auto* keyboard = dynamic_cast<KeyboardCtrl*>(dlg_->GetControl(LightingPage::kKeyboard));
+  ASSERT_NE(keyboard, nullptr);
+  const PaintManager& paint = dlg_->GetPaintManager();
+  auto indexOf = [&](int mode) {
+    for (int i = 0; i < list_->GetItemCount(); ++i)
+      if (list_->GetItemData(i) == mode) return i;
+    return -1;
+  };
+  const int breathing = indexOf(2), userLight = indexOf(9);
+  ASSERT_GE(breathing, 0);
+  ASSERT_GE(userLight, 0);
+  Choose(breathing);
+  ASSERT_GT(keyboard->GetFrameCount(), 1);
+  EXPECT_TRUE(paint.IsMTimerRunning());
+  Choose(userLight);
+  EXPECT_FALSE(paint.IsMTimerRunning());
+  Choose(breathing);
+  EXPECT_TRUE(paint.IsMTimerRunning());
+  dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kKeys);
+  EXPECT_FALSE(paint.IsMTimerRunning());
+  dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kLighting);
+  Settle();
+  EXPECT_TRUE(paint.IsMTimerRunning());
+  dlg_->ShowWindow(SW_HIDE);
+  korinui::win::PumpFor(50);
+  EXPECT_FALSE(paint.IsMTimerRunning());
+  dlg_->ShowWindow(SW_SHOW);
+  korinui::win::PumpFor(50);
+  EXPECT_TRUE(paint.IsMTimerRunning());
 }
 
 }  // namespace

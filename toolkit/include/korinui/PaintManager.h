@@ -149,6 +149,7 @@ class PaintManager : public RKTimer {
   UINT SetMTimer(UINT ms);
   void KillMTimer(UINT id);
   void KillMTimer();
+  bool IsMTimerRunning() const { return mtimerId_ != 0; }
   void AddMTimer(MControl* control);
   void DeleteTarnTimer(MControl* control);
   void OnMTimer(UINT id) override;
