@@ -318,7 +318,9 @@ UINT KeyboardDlg::RunCloseBehaviourDialog() {
 
 void KeyboardDlg::OnCloseButton() {
   int mode = ReadRegistryInt(L"exit_mode");
-  if (mode == kExitModeUnset) {
+  // Only the two stored choices are honoured; anything else (a damaged or
+  // hand-edited file) asks again rather than quitting unasked.
+  if (mode != kExitModeHide && mode != kExitModeQuit) {
     RunCloseBehaviourDialog();
     mode = ReadRegistryInt(L"exit_mode");
   }

@@ -56,6 +56,18 @@ TEST_F(ControllerTest, PromptPreselectsExitWhenStoredAndApplyStoresTheChoice) {
   EXPECT_TRUE(dlg_->exits.empty());
 }
 
+TEST_F(ControllerTest, AStoredValueThatIsNoChoiceAsksAgain) {
+  for (const wchar_t* junk : {L"7", L"-1", L"banana"}) {
+    WriteRegistryString(L"exit_mode", junk);
+    if (!dlg_) OpenWindow();
+    dlg_->prompts = 0;
+    dlg_->exits.clear();
+    dlg_->duringPrompt = [d = dlg_.get()] { d->ClosePrompt()->OnMessage(CloseWindowTipDlg::kIdClose, 2, 0, 0); };
+    dlg_->OnMessage(KeyboardDef::kIdCloseButton, 2, 0, 0);
+    EXPECT_EQ(dlg_->prompts, 1) << junk;
+  }
+}
+
 TEST_F(ControllerTest, StoredExitEndsAtOnceWithoutAsking) {
   WriteRegistryString(L"exit_mode", L"2");
   OpenWindow();
