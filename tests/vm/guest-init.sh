@@ -32,6 +32,7 @@ if [ ! -c /dev/uhid ]; then
 fi
 
 export HOME=/tmp XDG_RUNTIME_DIR=/run XDG_CONFIG_HOME=/tmp/config XDG_DATA_HOME=/tmp/data
+export LD_LIBRARY_PATH=/test/lib
 args=$(cat /test/args 2>/dev/null)
 cd /test
 # shellcheck disable=SC2086

@@ -70,10 +70,14 @@ cp "$guest" "$root/test/guest"
 printf '%s ' "$@" >"$root/test/args"
 
 # Every shared library the guest binary loads, at the path the loader finds it.
+# Those of a build tree under /tmp go to /test/lib as well: the guest mounts a
+# fresh /tmp, which hides them there (the guest's init searches /test/lib).
 libs=$(ldd "$guest" | awk '/=> \//{print $3} /^[ \t]*\//{print $1}') || fail "ldd $guest"
+mkdir -p "$root/test/lib"
 for lib in $libs; do
   mkdir -p "$root$(dirname "$lib")"
   cp -L "$lib" "$root$lib" || fail "cannot copy $lib"
+  case "$lib" in /tmp/*) cp -L "$lib" "$root/test/lib/" || fail "cannot copy $lib" ;; esac
 done
 
 image=$work/initramfs.cpio
