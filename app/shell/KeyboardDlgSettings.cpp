@@ -37,7 +37,7 @@ int KeyboardDlg::Settings::DefaultLanguage() const { return DefaultInterfaceLang
 
 void KeyboardDlg::Settings::ResetCloseBehaviour() {
   WriteRegistryString(L"exit_mode", L"0");
-  dlg_.RefreshTexts();  // the close button's tip follows the mode
+  dlg_.frame_.SetCloseTip(0);  // the close button's tip follows the mode
 }
 
 bool KeyboardDlg::Settings::AutostartEnabled() const { return SessionAutostart().IsEnabled(); }

@@ -7,6 +7,7 @@
 #include "app/device/CommandFrames.h"
 #include "app/features/NameRules.h"
 #include "korinui/WinDefs.h"
+#include "korinui/WindowSystem.h"
 
 namespace {
 
@@ -144,13 +145,11 @@ void MacroFeature::Delete() {
   size_t at = 0;
   while (at < shown.size() && shown[at].macro != selected) ++at;
   view_->RemoveMacro(selected);
-  // The entry before it is selected (none when the first went).
-  const int next = at > 0 && at - 1 < shown.size() ? shown[at - 1].macro : 0;
+  // The entry before it is selected (none when the first went); loading it
+  // (or nothing) empties the steps and forgets the copy source.
+  const int next = at > 0 ? shown[at - 1].macro : 0;
   view_->SelectMacro(next);
-  if (copySource_ == selected) copySource_ = 0;
-  steps_.clear();
-  ShowSteps();
-  if (next != 0) LoadMacro(next);
+  LoadMacro(next);
   view_->EnableEditing(next != 0);
   // Its keys lost their function: the page and the keyboard follow.
   keys_.RefreshKeyPage(keys_.KeyProfile());
@@ -267,7 +266,7 @@ void MacroFeature::Captured(WPARAM kind, LPARAM data) {
   }
   if (kind != WM_KEYDOWN && kind != WM_KEYUP) return;
   const int usage = static_cast<int>(data & 0xFF);
-  const bool repeat = (data & 0x100) != 0;
+  const bool repeat = (data & korinui::win::kKeyCaptureRepeat) != 0;
   const auto time = static_cast<uint32_t>(static_cast<uint64_t>(data) >> 32);
   const MacroRecorder::Outcome out = recorder_.OnKey(usage, kind == WM_KEYDOWN, repeat, time);
   if (out.previousDelay && !steps_.empty()) {
