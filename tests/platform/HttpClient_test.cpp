@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -156,12 +157,21 @@ class LoopbackHttps {
       ::_exit(1);
     }
     ::close(out[1]);
-    char line[32] = {};
-    const ssize_t n = ::read(out[0], line, sizeof line - 1);
-    ::close(out[0]);
-    if (n > 0) port_ = std::atoi(line);
+    // The whole line, however the pipe splits it; the read end stays open for
+    // the server's life so a late write of the line can never break its pipe.
+    portPipe_ = out[0];
+    std::string line;
+    char c = 0;
+    while (line.size() < 16) {
+      const ssize_t n = ::read(portPipe_, &c, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || c == '\n') break;
+      line += c;
+    }
+    if (c == '\n') port_ = std::atoi(line.c_str());
   }
   ~LoopbackHttps() {
+    if (portPipe_ >= 0) ::close(portPipe_);
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       ::waitpid(pid_, nullptr, 0);
@@ -174,6 +184,7 @@ class LoopbackHttps {
  private:
   std::string folder_;
   pid_t pid_ = -1;
+  int portPipe_ = -1;
   int port_ = 0;
 };
 
