@@ -25,9 +25,8 @@ struct HidCollectionInfo {
 };
 
 // An opened HID node. Byte counts follow hidapi: a result > 0 is the number of
-// bytes moved, 0 means nothing (read timeout), < 0 an error (for example the
-// device is gone). Calls on one handle must be serialised by the caller; a read
-// may run beside the other calls only when no other thread closes the handle.
+// bytes moved, < 0 an error (for example the device is gone). Calls on one
+// handle must be serialised by the caller.
 class HidDevice {
  public:
   virtual ~HidDevice() = default;
@@ -37,11 +36,22 @@ class HidDevice {
   virtual int GetFeatureReport(uint8_t* buffer, size_t length) = 0;
   // data[0] is the report id (0 for none); length includes it.
   virtual int Write(const uint8_t* data, size_t length) = 0;
-  // Waits at most timeoutMs for one input report; longer reports are truncated.
-  virtual int ReadTimeout(uint8_t* buffer, size_t length, int timeoutMs) = 0;
   // Empty when the device does not tell.
   virtual std::wstring ProductString() = 0;
   virtual std::wstring ManufacturerString() = 0;
+};
+
+// The input reports of one open of a HID node, for a thread that has nothing
+// else to do: it sleeps in Read until a report comes, the node goes or another
+// thread cancels, and never wakes for anything else.
+class HidInputStream {
+ public:
+  virtual ~HidInputStream() = default;
+  // One input report (longer ones are truncated): > 0 its length, 0 when
+  // cancelled, < 0 when the node is gone.
+  virtual int Read(uint8_t* buffer, size_t length) = 0;
+  // From any thread: the Read in progress and every later one return 0 at once.
+  virtual void Cancel() = 0;
 };
 
 // Enumeration and opening. Implementations are safe to call from any thread.
@@ -52,6 +62,8 @@ class HidAccess {
   virtual std::vector<HidCollectionInfo> Enumerate() = 0;
   // Opens the node for reading and writing; null when that fails.
   virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
+  // Opens the node for its input reports only; null when that fails.
+  virtual std::unique_ptr<HidInputStream> OpenInput(const std::string& path) = 0;
 };
 
 enum class HidPresenceEvent { Arrival, Removal };

@@ -47,10 +47,13 @@ bool HidHotplugMonitor::Start(HidPresenceCallback callback) {
   if (wake < 0) return false;
   wakeFd_ = wake;
   callback_ = std::move(callback);
-  // The thread owns the monitor (and, through it, the context) from here on.
-  udev_monitor* raw = monitor.release();
-  udev_unref(context.release());  // the monitor keeps its own reference
-  thread_ = std::thread([this, raw, wake] { Run(raw, wake); });
+  // The thread owns the monitor and its context from here on; the context
+  // goes last, since a monitor does not keep its context alive by itself.
+  thread_ = std::thread([this, wake, context = std::move(context), monitor = std::move(monitor)]() mutable {
+    Run(monitor.get(), wake);
+    monitor.reset();
+    context.reset();
+  });
   return true;
 }
 
@@ -67,9 +70,8 @@ void HidHotplugMonitor::Stop() {
   callback_ = nullptr;
 }
 
-void HidHotplugMonitor::Run(void* rawMonitor, int wakeFd) {
-  UdevMonitorPtr monitor(static_cast<udev_monitor*>(rawMonitor));
-  const int fd = udev_monitor_get_fd(monitor.get());
+void HidHotplugMonitor::Run(udev_monitor* monitor, int wakeFd) {
+  const int fd = udev_monitor_get_fd(monitor);
   for (;;) {
     pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
@@ -78,7 +80,7 @@ void HidHotplugMonitor::Run(void* rawMonitor, int wakeFd) {
     }
     if (fds[1].revents) return;
     if (!(fds[0].revents & POLLIN)) continue;
-    UdevDevicePtr dev(udev_monitor_receive_device(monitor.get()));
+    UdevDevicePtr dev(udev_monitor_receive_device(monitor));
     if (!dev) continue;
     const char* action = udev_device_get_action(dev.get());
     const char* devpath = udev_device_get_devpath(dev.get());

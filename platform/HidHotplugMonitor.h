@@ -10,6 +10,8 @@
 #include "platform/HidAccess.h"
 #include "platform/HidReportDescriptor.h"
 
+struct udev_monitor;
+
 namespace platform {
 
 class HidHotplugMonitor final : public HidPresenceSource {
@@ -28,7 +30,7 @@ class HidHotplugMonitor final : public HidPresenceSource {
   void Stop() override;
 
  private:
-  void Run(void* monitor, int wakeFd);
+  void Run(udev_monitor* monitor, int wakeFd);
 
   HidUsagePair marker_;
   std::mutex mutex_;  // guards Start/Stop against each other

@@ -2,10 +2,12 @@
 
 #include <hidapi/hidapi.h>
 
+#include <mutex>
 #include <set>
 
 #include "platform/HidInterfaceName.h"
 #include "platform/HidReportDescriptor.h"
+#include "platform/HidrawInput.h"
 #include "platform/HidrawSysfs.h"
 #include "platform/UdevHandles.h"
 
@@ -22,9 +24,48 @@ struct HandleDeleter {
   void operator()(hid_device* p) const { hid_close(p); }
 };
 
+// hidapi's state is the process's, not an object's: initialisation and the
+// error string that hid_init, hid_enumerate and hid_open_path replace on every
+// call. So the lock and the count of users are the process's too, and
+// hid_exit runs only when the last user is gone.
+struct LibraryState {
+  std::mutex mutex;
+  int users = 0;             // live accesses and open handles
+  bool initialised = false;  // hid_init succeeded and hid_exit has not run since
+};
+
+LibraryState& Library() {
+  static LibraryState state;
+  return state;
+}
+
+// Caller holds Library().mutex.
+bool EnsureInitialised(LibraryState& library) {
+  if (!library.initialised) library.initialised = hid_init() == 0;
+  return library.initialised;
+}
+
+// Caller holds Library().mutex.
+void DropUserLocked(LibraryState& library) {
+  if (--library.users == 0 && library.initialised) {
+    hid_exit();
+    library.initialised = false;
+  }
+}
+
 class HidapiDevice final : public HidDevice {
  public:
-  explicit HidapiDevice(hid_device* handle) : handle_(handle) {}
+  // Made with the library lock held; the handle counts as a user of hidapi,
+  // so it is closed before hidapi is released.
+  explicit HidapiDevice(hid_device* handle) : handle_(handle) { ++Library().users; }
+  ~HidapiDevice() override {
+    handle_.reset();
+    LibraryState& library = Library();
+    std::lock_guard lock(library.mutex);
+    DropUserLocked(library);
+  }
+  HidapiDevice(const HidapiDevice&) = delete;
+  HidapiDevice& operator=(const HidapiDevice&) = delete;
 
   int SendFeatureReport(const uint8_t* data, size_t length) override {
     return hid_send_feature_report(handle_.get(), data, length);
@@ -34,9 +75,6 @@ class HidapiDevice final : public HidDevice {
   }
   int Write(const uint8_t* data, size_t length) override {
     return hid_write(handle_.get(), data, length);
-  }
-  int ReadTimeout(uint8_t* buffer, size_t length, int timeoutMs) override {
-    return hid_read_timeout(handle_.get(), buffer, length, timeoutMs);
   }
   std::wstring ProductString() override {
     return ReadString(&hid_get_product_string);
@@ -59,23 +97,29 @@ class HidapiDevice final : public HidDevice {
 }  // namespace
 
 HidapiAccess::HidapiAccess() {
-  std::lock_guard lock(mutex_);
-  EnsureInitialised();
+  LibraryState& library = Library();
+  std::lock_guard lock(library.mutex);
+  ++library.users;
+  EnsureInitialised(library);
 }
 
 HidapiAccess::~HidapiAccess() {
-  if (initialised_) hid_exit();
+  LibraryState& library = Library();
+  std::lock_guard lock(library.mutex);
+  DropUserLocked(library);
 }
 
-bool HidapiAccess::EnsureInitialised() {
-  if (!initialised_) initialised_ = hid_init() == 0;
-  return initialised_;
+int HidapiAccess::Users() {
+  LibraryState& library = Library();
+  std::lock_guard lock(library.mutex);
+  return library.users;
 }
 
 std::vector<HidCollectionInfo> HidapiAccess::Enumerate() {
-  std::lock_guard lock(mutex_);
+  LibraryState& library = Library();
+  std::lock_guard lock(library.mutex);
   std::vector<HidCollectionInfo> out;
-  if (!EnsureInitialised()) return out;
+  if (!EnsureInitialised(library)) return out;
   std::unique_ptr<hid_device_info, EnumerationDeleter> list(hid_enumerate(0, 0));
   UdevPtr udevContext(udev_new());
   std::set<std::string> seen;
@@ -117,11 +161,18 @@ std::vector<HidCollectionInfo> HidapiAccess::Enumerate() {
 }
 
 std::unique_ptr<HidDevice> HidapiAccess::Open(const std::string& path) {
-  std::lock_guard lock(mutex_);
-  if (!EnsureInitialised()) return nullptr;
+  LibraryState& library = Library();
+  std::lock_guard lock(library.mutex);
+  if (!EnsureInitialised(library)) return nullptr;
   hid_device* handle = hid_open_path(path.c_str());
   if (!handle) return nullptr;
   return std::make_unique<HidapiDevice>(handle);
+}
+
+std::unique_ptr<HidInputStream> HidapiAccess::OpenInput(const std::string& path) {
+  // hidapi's reads wait on the node alone; a reader needs its stop signal in
+  // the same wait, so input goes straight to the node.
+  return HidrawInput::Open(path);
 }
 
 }  // namespace platform

@@ -3,32 +3,27 @@
 // while a node may carry several top-level collections.
 #pragma once
 
-#include <mutex>
-
 #include "platform/HidAccess.h"
 
 namespace platform {
 
 class HidapiAccess final : public HidAccess {
  public:
-  // Initialises hidapi; when that fails, each Enumerate tries again and finds
-  // nothing while it keeps failing.
+  // Initialises hidapi if no other access did; when that fails, each
+  // Enumerate tries again and finds nothing while it keeps failing. Any number
+  // of accesses may live at once: they share hidapi and its one lock.
   HidapiAccess();
-  // Releases hidapi. Every handle opened here must be closed before.
+  // The last access or handle to go releases hidapi.
   ~HidapiAccess() override;
   HidapiAccess(const HidapiAccess&) = delete;
   HidapiAccess& operator=(const HidapiAccess&) = delete;
 
   std::vector<HidCollectionInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
+  std::unique_ptr<HidInputStream> OpenInput(const std::string& path) override;
 
- private:
-  bool EnsureInitialised();  // caller holds mutex_
-
-  // hidapi keeps process-wide state (initialisation, last error) that its
-  // enumerate and open calls write; they are serialised here.
-  std::mutex mutex_;
-  bool initialised_ = false;
+  // How many accesses and open handles are alive in the process (for tests).
+  static int Users();
 };
 
 }  // namespace platform

@@ -66,6 +66,10 @@ class DeviceManager {
   DeviceManager(const DeviceManager&) = delete;
   DeviceManager& operator=(const DeviceManager&) = delete;
 
+  // The HID layer the manager opens through, for the other users of HID in
+  // the process (the input readers), so all of them share one.
+  const std::shared_ptr<platform::HidAccess>& Access() const { return access_; }
+
   void AddFilter(int vendorId, int productId, const std::wstring& name, const std::wstring& pathPattern);
 
   // Enumerates and opens every command collection (usage page 0xFF01, usage 1)

@@ -1,8 +1,6 @@
 #include "app/device/InputReader.h"
 
-#include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "platform/HidInterfaceName.h"
 
@@ -22,24 +20,22 @@ InputReader::InputReader(std::shared_ptr<platform::HidAccess> access, KeyEventSi
 
 InputReader::~InputReader() { Stop(); }
 
-void InputReader::StopThread() {
-  running_ = false;
+void InputReader::Stop() {
+  if (input_) input_->Cancel();
   if (thread_.joinable()) thread_.join();
+  running_ = false;
   input_.reset();
 }
 
-void InputReader::Stop() { StopThread(); }
-
 void InputReader::RestartReader() {
-  running_ = false;
   if (starting_.exchange(true)) return;
-  StopThread();
+  Stop();
   if (access_) {
     for (const platform::HidCollectionInfo& info : access_->Enumerate()) {
       uint16_t vid = 0, pid = 0;
       if (!platform::ParseInterfaceIds(info.interfaceName, vid, pid) || vid != vid_ || pid != pid_) continue;
       if (info.usagePage != kInputUsagePage || info.usage != kInputUsage) continue;
-      input_ = access_->Open(info.path);
+      input_ = access_->OpenInput(info.path);
       if (input_) break;
     }
   }
@@ -50,23 +46,18 @@ void InputReader::RestartReader() {
   starting_ = false;
 }
 
-int InputReader::ReadReport(uint8_t* buffer) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadWaitMs);
-  while (running_) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return 0;
-    const int n = input_->ReadTimeout(buffer, kReportBytes, static_cast<int>(std::min<long long>(left.count(), kStopCheckMs)));
-    if (n != 0) return n;
-  }
-  return 0;
-}
-
 void InputReader::Run() {
-  while (running_) {
+  for (;;) {
     std::array<uint8_t, kReportBytes> buffer{};
-    const int n = ReadReport(buffer.data());
+    const int n = input_->Read(buffer.data(), buffer.size());
+    if (n == 0) return;  // stopped
+    if (n < 0) {
+      // The keyboard is gone: nothing more will come on this handle, and
+      // reading again would only spin. Its arrival restarts the reader.
+      running_ = false;
+      return;
+    }
     int actionId = 0;
-    if (n > 0 && DecodeKeyEventInput(buffer.data(), n, actionId)) sink_.PostKeyEventInput(type_, actionId);
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+    if (DecodeKeyEventInput(buffer.data(), n, actionId)) sink_.PostKeyEventInput(type_, actionId);
   }
 }

@@ -3,10 +3,12 @@
 // main window.
 //
 // States: idle (no handle) -> RestartReader finds and opens the collection ->
-// running (reader thread in its loop) -> RestartReader or Stop clears running,
-// joins the thread, closes the handle -> idle again. RestartReader and Stop
-// belong to one thread (the user-interface thread); they return only after the
-// reader thread has ended, within about 100 ms, so no thread is left behind.
+// running (reader thread asleep in its read) -> RestartReader or Stop cancels
+// the read, joins the thread, closes the handle -> idle again. A keyboard that
+// goes away ends the thread by itself (IsRunning turns false) until the next
+// RestartReader. RestartReader and Stop belong to one thread (the
+// user-interface thread); the reader wakes only for a report or a stop, and a
+// stop returns within a few milliseconds, leaving no thread behind.
 #pragma once
 
 #include <atomic>
@@ -33,11 +35,6 @@ class InputReader {
   static constexpr uint16_t kInputUsagePage = 0xFFFF;
   static constexpr uint16_t kInputUsage = 1;
   static constexpr size_t kReportBytes = 4;
-  // Longest wait for one report, the pause after each read, and how often a
-  // waiting read looks whether it should stop.
-  static constexpr int kReadWaitMs = 3000;
-  static constexpr int kPauseMs = 10;
-  static constexpr int kStopCheckMs = 100;
 
   InputReader(std::shared_ptr<platform::HidAccess> access, KeyEventSink& sink, int vendorId, int productId,
               int deviceType);
@@ -59,9 +56,6 @@ class InputReader {
 
  private:
   void Run();
-  // One read of at most kReadWaitMs, in slices so that a stop is seen soon.
-  int ReadReport(uint8_t* buffer);
-  void StopThread();
 
   const std::shared_ptr<platform::HidAccess> access_;
   KeyEventSink& sink_;
@@ -70,6 +64,8 @@ class InputReader {
   const int type_;
   std::atomic<bool> running_{false};
   std::atomic<bool> starting_{false};
-  std::unique_ptr<platform::HidDevice> input_;  // used by the reader thread while it runs
+  // Set and reset only while no reader thread runs; the thread reads from it,
+  // Stop cancels through it.
+  std::unique_ptr<platform::HidInputStream> input_;
   std::thread thread_;
 };

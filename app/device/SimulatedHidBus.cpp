@@ -60,16 +60,26 @@ std::vector<platform::HidCollectionInfo> SimulatedHidBus::Enumerate() {
   return out;
 }
 
-std::unique_ptr<platform::HidDevice> SimulatedHidBus::Open(const std::string& path) {
+std::shared_ptr<SimulatedKeyboard> SimulatedHidBus::AtPath(const std::string& path) {
   std::vector<std::shared_ptr<SimulatedKeyboard>> keyboards;
   {
     std::lock_guard lock(mutex_);
     keyboards = keyboards_;
   }
   for (const auto& kb : keyboards) {
-    if (kb->IsPlugged() && kb->Path() == path) return kb->OpenHandle();
+    if (kb->IsPlugged() && kb->Path() == path) return kb;
   }
   return nullptr;
+}
+
+std::unique_ptr<platform::HidDevice> SimulatedHidBus::Open(const std::string& path) {
+  const auto kb = AtPath(path);
+  return kb ? kb->OpenHandle() : nullptr;
+}
+
+std::unique_ptr<platform::HidInputStream> SimulatedHidBus::OpenInput(const std::string& path) {
+  const auto kb = AtPath(path);
+  return kb ? kb->OpenInputStream() : nullptr;
 }
 
 bool SimulatedHidBus::Start(platform::HidPresenceCallback callback) {

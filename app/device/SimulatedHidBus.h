@@ -31,6 +31,7 @@ class SimulatedHidBus final : public platform::HidAccess, public platform::HidPr
 
   std::vector<platform::HidCollectionInfo> Enumerate() override;
   std::unique_ptr<platform::HidDevice> Open(const std::string& path) override;
+  std::unique_ptr<platform::HidInputStream> OpenInput(const std::string& path) override;
 
   // The callback must not call Start or Stop.
   bool Start(platform::HidPresenceCallback callback) override;
@@ -38,6 +39,8 @@ class SimulatedHidBus final : public platform::HidAccess, public platform::HidPr
 
  private:
   void Raise(platform::HidPresenceEvent event, const std::wstring& name);
+  // The plugged keyboard at that node; null when none.
+  std::shared_ptr<SimulatedKeyboard> AtPath(const std::string& path);
 
   std::shared_ptr<SimulationLog> log_;
   std::mutex mutex_;  // guards keyboards_, nextNode_

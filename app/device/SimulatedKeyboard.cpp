@@ -43,11 +43,11 @@ const char* KindName(SimulatedKeyboard::ReportKind kind) {
 
 }  // namespace
 
-// One open of the node. Dead once the keyboard is unplugged.
+// One open of the node for commands. Dead once the keyboard is unplugged.
 class SimulatedKeyboard::Handle final : public platform::HidDevice {
  public:
-  Handle(std::shared_ptr<SimulatedKeyboard> kb, unsigned generation, std::shared_ptr<InputQueue> queue)
-      : owner_(std::move(kb)), kb_(*owner_), generation_(generation), queue_(std::move(queue)) {}
+  Handle(std::shared_ptr<SimulatedKeyboard> kb, unsigned generation)
+      : owner_(std::move(kb)), kb_(*owner_), generation_(generation) {}
   ~Handle() override {
     std::lock_guard lock(kb_.mutex_);
     --kb_.openHandles_;
@@ -89,14 +89,30 @@ class SimulatedKeyboard::Handle final : public platform::HidDevice {
     return ok ? static_cast<int>(length) : -1;
   }
 
-  int ReadTimeout(uint8_t* buffer, size_t length, int timeoutMs) override {
+  std::wstring ProductString() override { return kb_.spec_.product; }
+  std::wstring ManufacturerString() override { return kb_.spec_.manufacturer; }
+
+ private:
+  const std::shared_ptr<SimulatedKeyboard> owner_;  // a handle may outlive the bus
+  SimulatedKeyboard& kb_;
+  const unsigned generation_;
+};
+
+// The input side of one open of the node: sleeps on the keyboard's condition
+// variable until a report, an unplug or a cancel.
+class SimulatedKeyboard::InputStream final : public platform::HidInputStream {
+ public:
+  InputStream(std::shared_ptr<SimulatedKeyboard> kb, unsigned generation, std::shared_ptr<InputQueue> queue)
+      : owner_(std::move(kb)), kb_(*owner_), generation_(generation), queue_(std::move(queue)) {}
+  ~InputStream() override {
+    std::lock_guard lock(kb_.mutex_);
+    --kb_.openHandles_;
+  }
+
+  int Read(uint8_t* buffer, size_t length) override {
     std::unique_lock lock(kb_.mutex_);
-    const auto ready = [&] { return !kb_.AliveLocked(generation_) || !queue_->reports.empty(); };
-    if (timeoutMs < 0) {
-      kb_.changed_.wait(lock, ready);
-    } else if (!kb_.changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready)) {
-      return 0;
-    }
+    kb_.changed_.wait(lock, [&] { return cancelled_ || !kb_.AliveLocked(generation_) || !queue_->reports.empty(); });
+    if (cancelled_) return 0;
     if (!kb_.AliveLocked(generation_)) return -1;
     const std::vector<uint8_t> report = std::move(queue_->reports.front());
     queue_->reports.pop_front();
@@ -105,14 +121,18 @@ class SimulatedKeyboard::Handle final : public platform::HidDevice {
     return static_cast<int>(n);
   }
 
-  std::wstring ProductString() override { return kb_.spec_.product; }
-  std::wstring ManufacturerString() override { return kb_.spec_.manufacturer; }
+  void Cancel() override {
+    std::lock_guard lock(kb_.mutex_);
+    cancelled_ = true;
+    kb_.changed_.notify_all();
+  }
 
  private:
-  const std::shared_ptr<SimulatedKeyboard> owner_;  // a handle may outlive the bus
+  const std::shared_ptr<SimulatedKeyboard> owner_;
   SimulatedKeyboard& kb_;
   const unsigned generation_;
   const std::shared_ptr<InputQueue> queue_;
+  bool cancelled_ = false;  // guarded by kb_.mutex_
 };
 
 SimulatedKeyboard::SimulatedKeyboard(const SimulatedKeyboardSpec& spec, std::shared_ptr<SimulationLog> log)
@@ -222,10 +242,17 @@ bool SimulatedKeyboard::Unplug() {
 std::unique_ptr<platform::HidDevice> SimulatedKeyboard::OpenHandle() {
   std::lock_guard lock(mutex_);
   if (!plugged_) return nullptr;
+  ++openHandles_;
+  return std::make_unique<Handle>(shared_from_this(), generation_);
+}
+
+std::unique_ptr<platform::HidInputStream> SimulatedKeyboard::OpenInputStream() {
+  std::lock_guard lock(mutex_);
+  if (!plugged_) return nullptr;
   auto queue = std::make_shared<InputQueue>();
   queues_.push_back(queue);
   ++openHandles_;
-  return std::make_unique<Handle>(shared_from_this(), generation_, std::move(queue));
+  return std::make_unique<InputStream>(shared_from_this(), generation_, std::move(queue));
 }
 
 bool SimulatedKeyboard::TakeReject(RejectRule& rule) {

@@ -63,7 +63,7 @@ class SimulatedKeyboard : public std::enable_shared_from_this<SimulatedKeyboard>
   void RejectOutputWrites(int count, int after = 0);
   void RejectFeatureReads(int count, int after = 0);
 
-  // Input report 05 00 <actionId> 00 to every open handle. False when unplugged.
+  // Input report 05 00 <actionId> 00 to every open input stream. False when unplugged.
   bool SendInputReport(uint8_t actionId);
   bool SendInput(const std::vector<uint8_t>& report);
 
@@ -76,6 +76,7 @@ class SimulatedKeyboard : public std::enable_shared_from_this<SimulatedKeyboard>
  private:
   friend class SimulatedHidBus;
   class Handle;
+  class InputStream;
   struct InputQueue {
     std::deque<std::vector<uint8_t>> reports;
   };
@@ -85,6 +86,7 @@ class SimulatedKeyboard : public std::enable_shared_from_this<SimulatedKeyboard>
   bool PlugAs(int node, int instance);
   bool Unplug();
   std::unique_ptr<platform::HidDevice> OpenHandle();
+  std::unique_ptr<platform::HidInputStream> OpenInputStream();
 
   // Handle side (lock held by the caller where named *Locked).
   bool AliveLocked(unsigned generation) const { return plugged_ && generation == generation_; }

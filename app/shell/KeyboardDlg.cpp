@@ -32,7 +32,6 @@
 #include "korinui/WindowSystem.h"
 #include "platform/DesktopOpener.h"
 #include "platform/HidHotplugMonitor.h"
-#include "platform/HidapiAccess.h"
 #include "platform/SleepWatch.h"
 #include "platform/TrayIcon.h"
 
@@ -75,7 +74,7 @@ struct KeyboardDlg::Links final : PresenceEventSink,
 
 KeyboardDlg::KeyboardDlg(KeyboardDevices devices) : devices_(std::move(devices)) {
   deviceManager_ = devices_.manager ? devices_.manager : &DeviceManager::Instance();
-  if (!devices_.access) devices_.access = std::make_shared<platform::HidapiAccess>();
+  if (!devices_.access) devices_.access = deviceManager_->Access();
   CreateFeatures();
 }
 

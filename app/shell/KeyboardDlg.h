@@ -61,7 +61,7 @@ class SleepWatch;
 // the simulated bus for `--simulate` and the tests.
 struct KeyboardDevices {
   DeviceManager* manager = nullptr;                        // null: DeviceManager::Instance()
-  std::shared_ptr<platform::HidAccess> access;             // null: hidapi
+  std::shared_ptr<platform::HidAccess> access;             // null: the manager's
   std::shared_ptr<platform::HidPresenceSource> presence;   // null: the udev monitor
 };
 

@@ -335,6 +335,24 @@ TEST_F(VmDeviceLink, InputReaderHandsOnTheActionOfReportFiveOnly) {
     EXPECT_FALSE(reader.IsRunning());
 }
 
+TEST_F(VmDeviceLink, InputReaderAsleepOnTheNodeStopsAtOnceAndEndsWithItsKeyboard) {
+    RecordingKeyEvents events;
+    InputReader reader(access_, events, 0x24AE, 0x4076, kFirstType);
+    reader.RestartReader();
+    ASSERT_TRUE(reader.IsRunning());
+    std::this_thread::sleep_for(100ms);  // asleep in its poll
+    auto before = std::chrono::steady_clock::now();
+    reader.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20ms);
+
+    // Pulled while reading: the reader ends by itself rather than re-reading.
+    reader.RestartReader();
+    ASSERT_TRUE(reader.IsRunning());
+    first_.Unplug();
+    EXPECT_TRUE(WaitFor([&] { return !reader.IsRunning(); }, 3s));
+    reader.Stop();
+}
+
 TEST_F(VmDeviceLink, UnplugDuringMacroUploadIsARemovalAndPlugAnArrival) {
     platform::HidHotplugMonitor monitor({DeviceManager::kCommandUsagePage, DeviceManager::kCommandUsage});
     ASSERT_TRUE(monitor.Start([this](platform::HidPresenceEvent e, const std::wstring& name) {

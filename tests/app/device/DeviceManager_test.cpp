@@ -25,6 +25,7 @@ class ListedAccess : public platform::HidAccess {
     opened.push_back(path);
     return backing->Open(keyboard->Path());
   }
+  std::unique_ptr<platform::HidInputStream> OpenInput(const std::string&) override { return nullptr; }
 };
 
 platform::HidCollectionInfo Info(const std::string& path, uint16_t page, uint16_t usage, uint16_t vid = kVid,

@@ -104,3 +104,41 @@ TEST(InputReaderRun, StopAndRestartNeverLeaveAThreadOrHandle) {
   // Destroying the reader stops it and closes its handle.
   EXPECT_EQ(rig.keyboard->OpenHandleCount(), managerHandles);
 }
+
+TEST(InputReaderRun, AReaderAsleepInItsReadStopsAtOnce) {
+  SimulatedRig rig;
+  RecordingSink sink;
+  InputReader reader(rig.bus, sink, kVid, kPid, 1);
+  for (int round = 0; round < 5; ++round) {
+    reader.RestartReader();
+    ASSERT_TRUE(reader.IsRunning());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well inside its read
+    const auto before = std::chrono::steady_clock::now();
+    reader.Stop();
+    // No polling slice to wait out: the stop wakes the read itself.
+    EXPECT_LT(MsBetween(before, std::chrono::steady_clock::now()), 25.0) << "round " << round;
+    EXPECT_FALSE(reader.IsRunning());
+  }
+}
+
+TEST(InputReaderRun, AKeyboardThatGoesEndsItsReaderUntilTheNextRestart) {
+  SimulatedRig rig;
+  RecordingSink sink;
+  const int managerHandles = rig.keyboard->OpenHandleCount();
+  InputReader reader(rig.bus, sink, kVid, kPid, 1);
+  reader.RestartReader();
+  ASSERT_TRUE(reader.IsRunning());
+  rig.bus->Unplug(*rig.keyboard);
+  // The failed read ends the thread instead of reading the dead handle again.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (reader.IsRunning() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(reader.IsRunning());
+  rig.bus->Plug(*rig.keyboard);
+  reader.RestartReader();
+  ASSERT_TRUE(reader.IsRunning());
+  rig.keyboard->SendInputReport(7);
+  ASSERT_TRUE(sink.WaitFor(1));
+  reader.Stop();
+  EXPECT_EQ(rig.keyboard->OpenHandleCount(), managerHandles);
+}
