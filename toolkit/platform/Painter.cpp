@@ -3,6 +3,7 @@
 
 #include <korinui/TextCodec.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -120,6 +121,16 @@ const std::uint32_t* Painter::Pixels() const {
   return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(impl_->surface));
 }
 int Painter::Stride() const { return cairo_image_surface_get_stride(impl_->surface); }
+
+bool Painter::SavePng(const std::string& path) const {
+  if (!IsValid()) return false;
+  cairo_surface_flush(impl_->surface);
+  const std::string part = path + ".part";
+  bool ok = cairo_surface_write_to_png(impl_->surface, part.c_str()) == CAIRO_STATUS_SUCCESS;
+  if (ok) ok = std::rename(part.c_str(), path.c_str()) == 0;
+  else std::remove(part.c_str());
+  return ok;
+}
 
 ARGB Painter::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;

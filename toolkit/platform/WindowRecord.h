@@ -30,9 +30,6 @@ struct KWindowRecord {
   Uint32 shownAt = 0;
   // Guarded by WindowSystem::lock: the update rectangle (other threads invalidate).
   CRect invalid;
-  // The last presented picture of the client area (for the window and for dumps).
-  std::vector<std::uint32_t> picture;
-  int pictureWidth = 0, pictureHeight = 0;
 };
 
 namespace korinui::win::detail {

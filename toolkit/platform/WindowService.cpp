@@ -447,52 +447,29 @@ void ValidateRect(HWND h) {
 
 bool Present(HWND h, const std::uint32_t* pixels, int width, int height, int stride, CRect area) {
   if (!Alive(h) || !pixels || width <= 0 || height <= 0) return false;
-  if (h->pictureWidth != width || h->pictureHeight != height) {
-    h->picture.assign(static_cast<size_t>(width) * height, 0);
-    h->pictureWidth = width;
-    h->pictureHeight = height;
-  }
   CRect r;
   if (!r.IntersectRect(area, CRect(0, 0, width, height))) return true;
-  for (int y = r.top; y < r.bottom; ++y) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-        reinterpret_cast<const unsigned char*>(pixels) + static_cast<size_t>(y) * stride);
-    std::memcpy(&h->picture[static_cast<size_t>(y) * width + r.left], src + r.left,
-                static_cast<size_t>(r.Width()) * 4);
-  }
   SDL_Surface* surface = SDL_GetWindowSurface(h->sdl);
-  if (!surface) return true;  // nothing to show on, the picture is still kept
+  if (!surface) return true;  // nothing to show on
   SDL_Rect dst{r.left, r.top, r.Width(), r.Height()};
   if (surface->w < r.right || surface->h < r.bottom) {
     SDL_Rect clip{0, 0, surface->w, surface->h};
     SDL_IntersectRect(&dst, &clip, &dst);
   }
   if (dst.w > 0 && dst.h > 0) {
-    const void* src = reinterpret_cast<const unsigned char*>(h->picture.data()) +
-                      (static_cast<size_t>(dst.y) * width + dst.x) * 4;
+    // Straight from the caller's buffer: it keeps the whole picture already,
+    // so no copy of it is held here.
+    const void* src = reinterpret_cast<const unsigned char*>(pixels) + static_cast<size_t>(dst.y) * stride +
+                      static_cast<size_t>(dst.x) * 4;
     void* out = static_cast<unsigned char*>(surface->pixels) +
                 static_cast<size_t>(dst.y) * surface->pitch + dst.x * surface->format->BytesPerPixel;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    SDL_ConvertPixels(dst.w, dst.h, SDL_PIXELFORMAT_ARGB8888, src, width * 4,
-                      surface->format->format, out, surface->pitch);
+    SDL_ConvertPixels(dst.w, dst.h, SDL_PIXELFORMAT_ARGB8888, src, stride, surface->format->format, out,
+                      surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(h->sdl, &dst, 1);
   }
   return true;
-}
-
-bool SaveWindowPicture(HWND h, const std::string& path) {
-  if (!Alive(h) || h->picture.empty()) return false;
-  cairo_surface_t* s = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(h->picture.data()), CAIRO_FORMAT_ARGB32, h->pictureWidth,
-      h->pictureHeight, h->pictureWidth * 4);
-  std::string tmp = path + ".part";
-  bool ok = cairo_surface_write_to_png(s, tmp.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(s);
-  // Readers never see a half-written picture.
-  if (ok) ok = std::rename(tmp.c_str(), path.c_str()) == 0;
-  else std::remove(tmp.c_str());
-  return ok;
 }
 
 DWORD GetTickCount() { return SDL_GetTicks(); }

@@ -272,7 +272,7 @@ void PaintManager::DumpPicture() {
     if (c == L'/' || c == L'\\') c = L'_';
   if (caption.empty()) caption = L"window";
   std::string path = std::string(dir) + "/" + korinui::WideToUtf8(caption) + ".png";
-  win::SaveWindowPicture(hwnd_, path);
+  if (lastBuffer_) lastBuffer_->SavePng(path);
 }
 
 // ---- controls ----

@@ -47,6 +47,9 @@ class Painter {
   std::uint32_t* Pixels();
   const std::uint32_t* Pixels() const;
   int Stride() const;  // bytes per row
+  // The whole surface as a PNG file, written beside it first and renamed, so a
+  // reader never sees half a picture.
+  bool SavePng(const std::string& path) const;
   // Straight 0xAARRGGBB of one pixel; 0 outside.
   ARGB GetPixel(int x, int y) const;
 

@@ -104,8 +104,6 @@ CRect GetUpdateRect(HWND);
 void ValidateRect(HWND);
 // Shows `area` of a client-sized ARGB32 buffer (premultiplied, stride in bytes).
 bool Present(HWND, const std::uint32_t* pixels, int width, int height, int stride, CRect area);
-// The last presented picture of the whole client area, as a PNG file.
-bool SaveWindowPicture(HWND, const std::string& path);
 
 DWORD GetTickCount();
 int GetDoubleClickTime();
