@@ -1,14 +1,12 @@
-// The main window's cost at rest: time from start to the first painted frame,
-// resident memory after start, and CPU time and thread wake-ups over an idle
-// stretch with the window hidden and a simulated keyboard connected.
+// What owners feel of the program at rest, in one run with the three
+// configured keyboards simulated: start to the first painted frame, resident
+// memory after start, then CPU (% of one core, all threads) and wake-ups per
+// second (context switches summed over all threads) over an idle stretch with
+// the window shown on a page without animation, and again hidden in the tray.
+// Each figure is printed beside its budget and is also a counter.
 //
-// One iteration; the figures are the counters:
-//   first_frame_ms  construction of the window system .. first back buffer shown
-//   rss_mb          resident set after start
-//   cpu_percent     CPU of all threads during the idle stretch, % of one core
-//   wakeups_per_s   context switches of all threads per second while idle
-// KEYSTREL_IDLE_SECONDS sets the idle stretch (default 30); KEYSTREL_BENCH_THREADS
-// lists the wake-ups of each thread.
+// KEYSTREL_IDLE_SECONDS sets each idle stretch (default 60); with
+// KEYSTREL_BENCH_THREADS the wake-ups of each thread go to stderr.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,7 +14,6 @@
 #include <cstdio>
 #include <map>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -33,7 +30,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Runs the window's queue until `stop` or the time is up; no polling of its own.
@@ -41,17 +37,35 @@ void RunLoopFor(int ms) {
   korinui::win::PumpFor(ms);
 }
 
-void BM_ControllerAtRest(benchmark::State& state) {
-  const int idleSeconds = std::getenv("KEYSTREL_IDLE_SECONDS") ? std::atoi(std::getenv("KEYSTREL_IDLE_SECONDS")) : 30;
-  const fs::path dump = fs::temp_directory_path() / ("keystrel-bench-" + std::to_string(::getpid()));
-  fs::create_directories(dump);
-  setenv("KORINUI_DUMP_DIR", dump.c_str(), 1);
-  const fs::path firstFrame = dump / "ORVA 100.png";
+struct IdleFigures {
+  double cpuPercent = 0;
+  double wakeupsPerSecond = 0;
+};
 
+IdleFigures MeasureIdle(const char* phase, int seconds) {
+  if (std::getenv("KEYSTREL_BENCH_THREADS")) std::fprintf(stderr, "%s:\n", phase);
+  const auto switches0 = ContextSwitches();
+  const double cpu0 = CpuSeconds();
+  const auto idle0 = Clock::now();
+  RunLoopFor(seconds * 1000);
+  const double elapsed = std::chrono::duration<double>(Clock::now() - idle0).count();
+  const double cpu = CpuSeconds() - cpu0;
+  const long long switches = SwitchesBetween(switches0, ContextSwitches(), elapsed);
+  return {100.0 * cpu / elapsed, static_cast<double>(switches) / elapsed};
+}
+
+void Report(const char* what, double value, const char* unit, double budget) {
+  std::printf("  %-34s %9.3f %-12s budget < %g %s  %s\n", what, value, unit, budget, unit,
+              value < budget ? "ok" : "OVER");
+}
+
+void BM_ControllerAtRest(benchmark::State& state) {
+  const int idleSeconds = std::getenv("KEYSTREL_IDLE_SECONDS") ? std::atoi(std::getenv("KEYSTREL_IDLE_SECONDS")) : 60;
   for (auto _ : state) {
     const auto start = Clock::now();
     StartWindowSystem();
-    auto bus = StartDeviceSimulation(ToPresenceModels(ReadConfigFile(GetProgramFolder() + L"config.xml").models));
+    const auto models = ToPresenceModels(ReadConfigFile(GetProgramFolder() + L"config.xml").models);
+    auto bus = StartDeviceSimulation(models);
     KeyboardDevices devices;
     devices.access = bus;
     devices.presence = bus;
@@ -59,31 +73,36 @@ void BM_ControllerAtRest(benchmark::State& state) {
     dlg.Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720));
     dlg.CenterWindow();
     dlg.ShowWindow(SW_SHOW);
-    while (!fs::exists(firstFrame) && Clock::now() - start < std::chrono::seconds(10)) korinui::win::PumpFor(1);
+    // The first frame is shown when the window's first paint has been presented.
+    while (dlg.GetPaintManager().PaintCount() == 0 && Clock::now() - start < std::chrono::seconds(10))
+      korinui::win::PumpFor(1);
     const double firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    unsetenv("KORINUI_DUMP_DIR");
 
     // Start-up tasks and the 2 s update timer settle first.
     RunLoopFor(4000);
     const double rss = ResidentMb();
+    const IdleFigures shown = MeasureIdle("shown", idleSeconds);
     dlg.ShowWindow(SW_HIDE);
     RunLoopFor(500);
+    const IdleFigures hidden = MeasureIdle("hidden", idleSeconds);
 
-    const auto switches0 = ContextSwitches();
-    const double cpu0 = CpuSeconds();
-    const auto idle0 = Clock::now();
-    RunLoopFor(idleSeconds * 1000);
-    const double seconds = std::chrono::duration<double>(Clock::now() - idle0).count();
-    const double cpu = CpuSeconds() - cpu0;
-    const long long switches = SwitchesBetween(switches0, ContextSwitches(), seconds);
+    std::printf("\nAt rest with %zu simulated keyboards, %d s per idle stretch:\n", models.size(), idleSeconds);
+    Report("start to first painted frame", firstFrameMs, "ms", 150);
+    Report("resident memory after start", rss, "MB", 40);
+    Report("shown, idle: CPU", shown.cpuPercent, "% of a core", 0.1);
+    Report("shown, idle: wake-ups", shown.wakeupsPerSecond, "per s", 1);
+    Report("hidden in the tray: CPU", hidden.cpuPercent, "% of a core", 0.1);
+    Report("hidden in the tray: wake-ups", hidden.wakeupsPerSecond, "per s", 1);
+    std::fflush(stdout);
 
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["rss_mb"] = rss;
-    state.counters["cpu_percent"] = 100.0 * cpu / seconds;
-    state.counters["wakeups_per_s"] = static_cast<double>(switches) / seconds;
+    state.counters["shown_cpu_percent"] = shown.cpuPercent;
+    state.counters["shown_wakeups_per_s"] = shown.wakeupsPerSecond;
+    state.counters["hidden_cpu_percent"] = hidden.cpuPercent;
+    state.counters["hidden_wakeups_per_s"] = hidden.wakeupsPerSecond;
     dlg.Close();
   }
-  fs::remove_all(dump);
 }
 BENCHMARK(BM_ControllerAtRest)->Iterations(1)->Unit(benchmark::kSecond);
 

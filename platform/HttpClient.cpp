@@ -1,119 +1,140 @@
 #include "platform/HttpClient.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
-#include <mutex>
+#include <vector>
 
+#include "platform/ExecutablePath.h"
 #include "platform/UniqueFd.h"
+
+extern char** environ;
 
 namespace platform {
 
 namespace {
 
-constexpr long kBlock = 10240;
-constexpr long kMaxRedirects = 5;
+// The fetch program's exit codes.
+constexpr int kChildDone = 0;
+constexpr int kChildNoClient = 3;
 
-struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// Reads the pipe to its end into text; false when more than cap bytes come.
+bool Drain(int fd, std::string& text, std::uint64_t cap) {
+  char block[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    if (text.size() + static_cast<std::uint64_t>(n) > cap) return false;
+    text.append(block, static_cast<size_t>(n));
+  }
 }
 
 }  // namespace
 
-// Where the body goes: a text in memory or a file, each with its cap.
-struct HttpClient::Sink {
-  std::string* text = nullptr;
-  int fd = -1;
-  std::uint64_t cap = 0;
-  std::uint64_t received = 0;
-  bool failed = false;
-  std::atomic<bool>* running = nullptr;
-};
+std::string HttpClient::DefaultFetcher() {
+  const std::string folder = ExecutableFolder();
+  if (folder.empty()) return {};
+  const std::string beside = folder + "keystrel-fetch";
+  if (IsExecutable(beside)) return beside;
+  return folder + "../libexec/keystrel/keystrel-fetch";
+}
 
-int HttpClient::Fetch(const std::string& address, Sink& sink) {
-  GlobalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) return kNoClient;
-  CURL* c = curl.get();
-  std::unique_ptr<curl_slist, ListDeleter> headers(curl_slist_append(nullptr, "Accept: */*"));
-  headers.reset(curl_slist_append(headers.release(), "Cache-Control: no-cache"));
-  headers.reset(curl_slist_append(headers.release(), "Pragma: no-cache"));
+void HttpClient::Cancel() {
+  running_ = false;
+  KillChild();
+}
 
-  auto write = +[](char* data, size_t size, size_t count, void* user) -> size_t {
-    auto& s = *static_cast<Sink*>(user);
-    const size_t n = size * count;
-    if (!*s.running) return 0;  // cancelled: the transfer ends with a write error
-    s.received += n;
-    if (s.received > s.cap) {
-      s.failed = true;
-      return 0;
+void HttpClient::KillChild() {
+  std::lock_guard lock(childMutex_);
+  if (child_ > 0) ::kill(child_, SIGKILL);
+}
+
+int HttpClient::Reap(pid_t pid) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard lock(childMutex_);
+    child_ = -1;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int HttpClient::Run(const std::string& address, std::uint64_t cap, int fileFd, std::string* text) {
+  const std::string fetcher = options_.fetcher.empty() ? DefaultFetcher() : options_.fetcher;
+  if (!IsExecutable(fetcher)) return kNoClient;
+  UniqueFd readEnd, writeEnd;
+  if (text) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return kFailed;
+    readEnd = UniqueFd(fds[0]);
+    writeEnd = UniqueFd(fds[1]);
+  }
+  const int out = text ? writeEnd.get() : fileFd;
+  const std::vector<std::string> args = {fetcher,
+                                         address,
+                                         std::to_string(cap),
+                                         std::to_string(options_.connectTimeoutMs),
+                                         std::to_string(options_.stallSeconds),
+                                         options_.caFile};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  // The calling thread may block signals; the fetcher starts with none blocked.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = -1;
+  int spawned = 0;
+  {
+    // Under the lock, so a cancel from now on finds the child.
+    std::lock_guard lock(childMutex_);
+    if (running_) spawned = ::posix_spawn(&pid, fetcher.c_str(), &actions, &attributes, argv.data(), environ);
+    else spawned = ECANCELED;
+    if (spawned == 0) child_ = pid;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned == ECANCELED) return kCancelled;
+  if (spawned != 0) return kNoClient;
+
+  bool tooMuch = false;
+  if (text) {
+    writeEnd.Close();  // the child holds the only write end: its exit ends the drain
+    if (!Drain(readEnd.get(), *text, cap)) {
+      tooMuch = true;
+      KillChild();
     }
-    if (s.text) {
-      s.text->append(data, n);
-      return n;
-    }
-    for (size_t done = 0; done < n;) {
-      const ssize_t w = ::write(s.fd, data + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        s.failed = true;
-        return 0;
-      }
-      done += static_cast<size_t>(w);
-    }
-    return n;
-  };
-  auto progress = +[](void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
-    return *static_cast<Sink*>(user)->running ? 0 : 1;
-  };
-
-  curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, kAgent);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!options_.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, options_.caFile.c_str());
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, options_.connectTimeoutMs);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, options_.stallSeconds);
-  curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kBlock);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, write);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &sink);
-  // A server's error page is not the document asked for.
-  curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
-
-  const CURLcode result = curl_easy_perform(c);
+  }
+  const int code = Reap(pid);
   if (!running_) return kCancelled;
-  return result == CURLE_OK && !sink.failed ? kDone : kFailed;
+  if (tooMuch) return kFailed;
+  if (code == kChildNoClient) return kNoClient;
+  return code == kChildDone ? kDone : kFailed;
 }
 
 int HttpClient::FetchText(const std::string& address, std::string& text) {
   running_ = true;
   std::string body;
-  Sink sink;
-  sink.text = &body;
-  sink.cap = options_.maxTextBytes;
-  sink.running = &running_;
-  const int result = Fetch(address, sink);
+  const int result = Run(address, options_.maxTextBytes, -1, &body);
   if (result == kDone) text = std::move(body);
   running_ = false;
   return result;
@@ -127,11 +148,7 @@ int HttpClient::FetchFile(const std::string& address, const std::string& path) {
     running_ = false;
     return kFailed;
   }
-  Sink sink;
-  sink.fd = fd.get();
-  sink.cap = options_.maxFileBytes;
-  sink.running = &running_;
-  int result = Fetch(address, sink);
+  int result = Run(address, options_.maxFileBytes, fd.get(), nullptr);
   if (!fd.Close() && result == kDone) result = kFailed;
   if (result != kDone) ::unlink(path.c_str());  // never a partial archive
   running_ = false;

@@ -3,11 +3,18 @@
 // followed, for the request and for redirects; a dead or stalled server ends
 // the fetch after the timeouts; sizes are capped; the system's proxy settings
 // (the proxy environment) apply. One fetch at a time per client; Cancel may be
-// called from any thread and ends the fetch at its next block.
+// called from any thread and ends the fetch at once.
+//
+// The transfer itself runs in the keystrel-fetch program, a child of ours for
+// the one fetch: libcurl and TLS are never loaded into the configurator.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
+
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -23,6 +30,7 @@ class HttpClient {
     std::size_t maxTextBytes = 4096;     // a version document is a few characters
     std::uint64_t maxFileBytes = 512ull << 20;
     std::string caFile;                  // extra trust (tests); empty: the system's
+    std::string fetcher;                 // the fetch program; empty: DefaultFetcher()
   };
 
   HttpClient() = default;
@@ -33,16 +41,25 @@ class HttpClient {
   // The body into `path`: an existing file there is removed first; a fetch that
   // fails or is cancelled leaves no file.
   int FetchFile(const std::string& address, const std::string& path);
-  void Cancel() { running_ = false; }
+  void Cancel();
 
-  static constexpr const char* kAgent = "IIC2.0/PC 5.5.0000";
+  // keystrel-fetch beside the running executable (a build tree), else in
+  // ../libexec/keystrel from it (an installed tree).
+  static std::string DefaultFetcher();
 
  private:
-  struct Sink;
-  int Fetch(const std::string& address, Sink& sink);
+  // Runs the fetch program with its output on `fileFd`, or into `text` (at
+  // most `cap` bytes) through a pipe when text is given.
+  int Run(const std::string& address, std::uint64_t cap, int fileFd, std::string* text);
+  // Waits for the child's end without reaping it, forgets it under the lock,
+  // then reaps it; its exit code, or -1 when it did not exit by itself.
+  int Reap(pid_t pid);
+  void KillChild();
 
   Options options_;
   std::atomic<bool> running_{false};
+  std::mutex childMutex_;  // guards child_: a cancel never signals a reaped pid
+  pid_t child_ = -1;
 };
 
 }  // namespace platform

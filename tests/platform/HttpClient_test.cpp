@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "platform/AtomicFile.h"
@@ -202,6 +204,27 @@ TEST(HttpClient, HttpsTrustsOnlyCertificatesItWasGivenAndChecksTheHost) {
   // The certificate names 127.0.0.1, not localhost.
   const std::string byName = "https://localhost:" + server.Base().substr(server.Base().rfind(':') + 1) + "version";
   EXPECT_EQ(HttpClient(trusting).FetchText(byName, text), HttpClient::kFailed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HttpClient, TheTransferRunsInTheFetcherNeverInTheProgram) {
+  testsupport::LoopbackHttp server;
+  ASSERT_TRUE(server.Ok());
+  server.Route("/version", {200, "1.0.2", "", false});
+  std::string text;
+  ASSERT_EQ(HttpClient(Quick()).FetchText(server.Base() + "version", text), HttpClient::kDone);
+  std::ifstream in("/proc/self/maps");
+  const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(maps.empty());
+  EXPECT_EQ(maps.find("libcurl"), std::string::npos);
+  EXPECT_EQ(maps.find("libcrypto"), std::string::npos);
+
+  HttpClient::Options missing = Quick();
+  missing.fetcher = "/nonexistent/keystrel-fetch";
+  EXPECT_EQ(HttpClient(missing).FetchText(server.Base() + "version", text), HttpClient::kNoClient);
 }
 
 }  // namespace
