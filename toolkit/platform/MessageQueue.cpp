@@ -72,15 +72,22 @@ bool TakeTimerOrHover(MSG* msg, Uint32 now) {
   return false;
 }
 
-Uint32 NextWait(Uint32 now) {
+// Milliseconds until the next timer or hover is due, at least 1; -1 when
+// nothing is scheduled: the wait then lasts until an event or a post from
+// another thread (both wake it), so an idle program never wakes by itself.
+int NextWait(Uint32 now) {
   auto& st = State();
-  // Nothing scheduled: sleep until an event or a post from another thread (both wake
-  // the wait); the long bound only keeps the tick arithmetic far from wrapping.
-  Sint32 wait = 10000;
-  for (auto& t : st.timers) wait = std::min(wait, static_cast<Sint32>(t.due - now));
+  bool scheduled = false;
+  Sint32 wait = 0;
+  const auto consider = [&](Uint32 due) {
+    const Sint32 left = static_cast<Sint32>(due - now);
+    wait = scheduled ? std::min(wait, left) : left;
+    scheduled = true;
+  };
+  for (auto& t : st.timers) consider(t.due);
   for (HWND h : st.order)
-    if (h->trackHover) wait = std::min(wait, static_cast<Sint32>(h->hoverDue - now));
-  return static_cast<Uint32>(std::max<Sint32>(wait, 1));
+    if (h->trackHover) consider(h->hoverDue);
+  return scheduled ? static_cast<int>(std::max<Sint32>(wait, 1)) : -1;
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ bool GetMessage(MSG* msg) {
   for (;;) {
     if (PeekMessage(msg)) return msg->message != WM_QUIT;
     SDL_Event ev;
-    if (SDL_WaitEventTimeout(&ev, static_cast<int>(NextWait(SDL_GetTicks()))))
+    if (SDL_WaitEventTimeout(&ev, NextWait(SDL_GetTicks())))
       detail::TranslateEvent(ev);
   }
 }
@@ -164,7 +171,8 @@ bool PumpFor(int ms) {
     Uint32 now = SDL_GetTicks();
     if (static_cast<Sint32>(now - end) >= 0) return true;
     SDL_Event ev;
-    Uint32 wait = std::min(NextWait(now), end - now);
+    const int next = NextWait(now);
+    const Uint32 wait = next < 0 ? end - now : std::min(static_cast<Uint32>(next), end - now);
     if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait))) detail::TranslateEvent(ev);
   }
 }
