@@ -85,10 +85,12 @@ void BM_ControllerAtRest(benchmark::State& state) {
     dlg.ShowWindow(SW_HIDE);
     RunLoopFor(500);
     const IdleFigures hidden = MeasureIdle("hidden", idleSeconds);
+    const double hiddenRss = ResidentMb();
 
     std::printf("\nAt rest with %zu simulated keyboards, %d s per idle stretch:\n", models.size(), idleSeconds);
     Report("start to first painted frame", firstFrameMs, "ms", 150);
     Report("resident memory after start", rss, "MB", 40);
+    Report("resident memory hidden", hiddenRss, "MB", 40);
     Report("shown, idle: CPU", shown.cpuPercent, "% of a core", 0.1);
     Report("shown, idle: wake-ups", shown.wakeupsPerSecond, "per s", 1);
     Report("hidden in the tray: CPU", hidden.cpuPercent, "% of a core", 0.1);
@@ -97,6 +99,7 @@ void BM_ControllerAtRest(benchmark::State& state) {
 
     state.counters["first_frame_ms"] = firstFrameMs;
     state.counters["rss_mb"] = rss;
+    state.counters["hidden_rss_mb"] = hiddenRss;
     state.counters["shown_cpu_percent"] = shown.cpuPercent;
     state.counters["shown_wakeups_per_s"] = shown.wakeupsPerSecond;
     state.counters["hidden_cpu_percent"] = hidden.cpuPercent;

@@ -4,6 +4,7 @@
 #include <korinui/TextCodec.h>
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -471,6 +472,8 @@ bool Present(HWND h, const std::uint32_t* pixels, int width, int height, int str
   }
   return true;
 }
+
+void ReturnFreedMemory() { ::malloc_trim(0); }
 
 DWORD GetTickCount() { return SDL_GetTicks(); }
 int GetDoubleClickTime() {

@@ -869,6 +869,14 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM w, LPARAM l) {
       }
       Invalidate();
       return 0;
+    case WM_SHOWWINDOW:
+      // A hidden window (the tray's whole life) keeps no picture: showing it
+      // again repaints everything into a fresh buffer.
+      if (!w && lastBuffer_) {
+        lastBuffer_.reset();
+        win::ReturnFreedMemory();
+      }
+      return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       inputSincePaint_ = true;

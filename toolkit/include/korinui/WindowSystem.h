@@ -105,6 +105,10 @@ void ValidateRect(HWND);
 // Shows `area` of a client-sized ARGB32 buffer (premultiplied, stride in bytes).
 bool Present(HWND, const std::uint32_t* pixels, int width, int height, int stride, CRect area);
 
+// Hands memory freed inside the process back to the system (after a large
+// release, such as a hidden window's buffers).
+void ReturnFreedMemory();
+
 DWORD GetTickCount();
 int GetDoubleClickTime();
 
