@@ -3,10 +3,14 @@
 #include "platform/UniqueFd.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -30,6 +34,30 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A temporary in path's folder that did not exist before, created exclusively:
+// never a file of the user's that happens to carry a fixed name. Hidden, and
+// named after the file so a leftover one (a power cut) tells whose it was.
+UniqueFd CreateTemporaryBeside(const std::string& path, mode_t mode, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stem = FolderOf(path) + "/." + BaseOf(path).substr(0, 200) + ".";
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    uint64_t random = 0;
+    if (::getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
+      random = (static_cast<uint64_t>(::getpid()) << 32) ^ counter.fetch_add(1);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, "%012llx.tmp", static_cast<unsigned long long>(random & 0xFFFFFFFFFFFFull));
+    temp = stem + suffix;
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (fd.valid() || errno != EEXIST) return fd;
+  }
+  return UniqueFd();
+}
+
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsigned newFileMode) {
@@ -42,8 +70,8 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, unsi
     mode = old.st_mode & 07777;
     keepOldMode = true;
   }
-  const std::string temp = path + ".tmp";
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode));
+  std::string temp;
+  UniqueFd fd = CreateTemporaryBeside(path, mode, temp);
   if (!fd.valid()) return false;
   // A new file takes open()'s mode less the umask; a replaced one keeps its bits exactly.
   const bool written = (!keepOldMode || ::fchmod(fd.get(), mode) == 0) && WriteAll(fd.get(), bytes) &&

@@ -10,8 +10,9 @@ namespace platform {
 
 // Replaces the file at path with bytes so that a crash, a full disk or any
 // failed call leaves either the complete old file or the complete new one,
-// never a mix or an empty file. Writes path + ".tmp" (symbolic links are not
-// followed), flushes it to disk, renames it over path and flushes the folder.
+// never a mix or an empty file. Writes a temporary of a fresh name in the same
+// folder (created exclusively, so no other file is ever overwritten), flushes
+// it to disk, renames it over path and flushes the folder.
 // A new file gets newFileMode less the umask (private by default; user documents
 // such as exported profiles pass 0666); an existing file keeps its permission bits.
 // Returns false when the new content was not put in place; the temporary is

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <string>
 #include <thread>
@@ -18,6 +22,35 @@ using testsupport::WriteBytes;
 using Access = SettingsStore::Access;
 
 namespace {
+
+// Files in a folder, hidden ones included.
+size_t FolderEntries(const std::string& folder) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// Caps the size of every file this process writes, for the scope's life.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+    rlimit capped = saved_;
+    capped.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
 
 std::string StorePath(const TempFolder& t) { return t / "cfg/ORVA 100/settings"; }
 
@@ -129,12 +162,14 @@ TEST(SettingsStore, FailedReplacementKeepsTheOldValues) {
   ASSERT_TRUE(store.Write("LCID", "1033"));
   ASSERT_TRUE(store.Write("exit_mode", "1"));
   const std::string before = ReadBytes(store.Path());
-  // Something that cannot be opened as a file holds the temporary's name, so
-  // the new content can never be written out.
-  std::filesystem::create_directories(store.Path() + ".tmp");
-  EXPECT_FALSE(store.Write("LCID", "2052"));
+  {
+    // No byte can be written (as on a full disk, and binding even for root).
+    const FileSizeLimit full(0);
+    EXPECT_FALSE(store.Write("LCID", "2052"));
+  }
   EXPECT_EQ(ReadBytes(store.Path()), before);
   EXPECT_EQ(store.Read("LCID"), "1033");
+  EXPECT_EQ(FolderEntries(t.path()), 1u) << "a temporary was left behind";
 }
 
 TEST(SettingsStore, WritesFromSeveralThreadsAreAllKept) {
@@ -163,8 +198,23 @@ TEST(SettingsStoreAtomicFile, ReplacementKeepsPermissionsAndLeavesNoTemporary) {
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(ReadBytes(path), "two");
-  EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+  EXPECT_EQ(FolderEntries(t.path()), 1u);
   EXPECT_FALSE(platform::ReplaceFileAtomically(t.path(), "a folder is not replaced"));
+}
+
+TEST(SettingsStoreAtomicFile, NoOtherFileIsEverOverwritten) {
+  // Files of the user's whose names a fixed temporary name could take.
+  TempFolder t;
+  const std::string path = t / "profile.xml";
+  for (const char* other : {"profile.xml.tmp", ".profile.xml.tmp", "profile.tmp"}) WriteBytes(t / other, other);
+  ASSERT_TRUE(platform::ReplaceFileAtomically(path, "exported"));
+  EXPECT_EQ(ReadBytes(path), "exported");
+  for (const char* other : {"profile.xml.tmp", ".profile.xml.tmp", "profile.tmp"}) EXPECT_EQ(ReadBytes(t / other), other);
+  EXPECT_EQ(FolderEntries(t.path()), 4u);
+  // A name as long as a folder entry may be still gets its temporary.
+  const std::string longest = t / std::string(255, 'n');
+  EXPECT_TRUE(platform::ReplaceFileAtomically(longest, "long"));
+  EXPECT_EQ(ReadBytes(longest), "long");
 }
 
 TEST(SettingsStoreAtomicFile, WholeFileReadsRespectTheLimit) {
