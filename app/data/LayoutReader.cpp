@@ -1,5 +1,6 @@
 #include "app/data/LayoutReader.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/data/NumberText.h"
@@ -20,6 +21,15 @@ std::vector<OnScreenKeyboard*> Enabled(int pageMask, const PageKeyboards& k) {
   return out;
 }
 
+// A layout's numbers are pixels on a picture a few thousand wide; anything
+// beyond this is a damaged file, and held here every sum made of them later
+// (right = x + w, the keyboard's place) stays far inside int.
+constexpr int kMaxCoordinate = 1 << 15;
+
+int Coordinate(std::wstring_view text) {
+  return std::clamp(DecimalToInt(text), -kMaxCoordinate, kMaxCoordinate);
+}
+
 }  // namespace
 
 std::wstring LayoutFilePath(const std::wstring& programFolder, const std::wstring& layoutFile) {
@@ -32,7 +42,7 @@ CRect ParseKeyRect(const std::wstring& text) {
   for (int i = 0; i < 4 && from <= text.size(); ++i) {
     const std::size_t hash = text.find(L'#', from);
     const std::size_t end = hash == std::wstring::npos ? text.size() : hash;
-    v[i] = DecimalToInt(std::wstring_view(text).substr(from, end - from));
+    v[i] = Coordinate(std::wstring_view(text).substr(from, end - from));
     if (hash == std::wstring::npos) break;
     from = hash + 1;
   }
@@ -70,10 +80,10 @@ KeyboardGeometry ReadLayoutKeyboard(const std::wstring& path) {
   XmlDocument doc;
   if (!EnterDeviceInfo(doc, path) || !doc.FindElement(L"Keyboard")) return g;
   g.found = true;
-  g.xpos = DecimalToInt(doc.GetAttribute(L"xpos"));
-  g.ypos = DecimalToInt(doc.GetAttribute(L"ypos"));
-  g.width = DecimalToInt(doc.GetAttribute(L"width"));
-  g.height = DecimalToInt(doc.GetAttribute(L"height"));
+  g.xpos = Coordinate(doc.GetAttribute(L"xpos"));
+  g.ypos = Coordinate(doc.GetAttribute(L"ypos"));
+  g.width = Coordinate(doc.GetAttribute(L"width"));
+  g.height = Coordinate(doc.GetAttribute(L"height"));
   g.image = doc.GetAttribute(L"image");
   doc.EnterElement();
   if (!doc.FindElement(L"KeyItems")) return g;

@@ -14,7 +14,8 @@
 // <programFolder>layouts/<layoutFile>.xml
 std::wstring LayoutFilePath(const std::wstring& programFolder, const std::wstring& layoutFile);
 
-// "x#y#w#h" -> (x, y, x + w, y + h); missing parts read as 0.
+// "x#y#w#h" -> (x, y, x + w, y + h); missing parts read as 0, each part held
+// within +-32768 (as the keyboard's place and size are).
 CRect ParseKeyRect(const std::wstring& text);
 
 // Group 1 into `features`: each element found replaces its members (a found

@@ -68,7 +68,10 @@ TEST(DescriptionNumbers, DecimalHexAndRects) {
   }
   struct R { const wchar_t* text; CRect rect; };
   const R rects[] = {{L"10#20#30#40", CRect(10, 20, 40, 60)}, {L"1#2#3", CRect(1, 2, 4, 2)},
-                     {L"", CRect()}, {L"5##7#8", CRect(5, 0, 12, 8)}, {L"a#b#c#d", CRect()}};
+                     {L"", CRect()}, {L"5##7#8", CRect(5, 0, 12, 8)}, {L"a#b#c#d", CRect()},
+                     // A damaged file's huge numbers are held, never summed past int.
+                     {L"1#0#2147483647#0", CRect(1, 0, 32769, 0)},
+                     {L"-2147483648#0#-99999999999#9", CRect(-32768, 0, -65536, 9)}};
   for (const auto& r : rects) {
     SCOPED_TRACE(korinui::WideToUtf8(r.text));
     EXPECT_EQ(ParseKeyRect(r.text), r.rect);
@@ -223,6 +226,12 @@ TEST(DescriptionLayout, PageMaskChoosesTheKeyboards) {
       {L"function1.xml", 0x45, filled, filled, settingsFilled},
       {L"illformed.xml", 0x45, {L"clear"}, {L"clear"}, {L"clear"}},
       {L"missing.xml", 0x04, {}, {L"clear"}, {}},
+      // A damaged layout's huge numbers are held to pixels a picture can have.
+      {L"huge_numbers.xml", 1,
+       {L"clear", L"rect 32768,-32768,65536,0", L"image keyboard/k.png", L"size 32768x32768",
+        L"key Esc 41 []"},
+       {},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(korinui::WideToUtf8(c.file) + " mask " + std::to_string(c.mask));
@@ -236,6 +245,9 @@ TEST(DescriptionLayout, PageMaskChoosesTheKeyboards) {
   ASSERT_EQ(g.keys.size(), 2u);
   EXPECT_EQ(g.keys[0].rect, CRect(10, 20, 40, 60));
   EXPECT_EQ(g.keys[1].code, 255);
+  const KeyboardGeometry huge = ReadLayoutKeyboard(kFixtures + L"huge_numbers.xml");
+  ASSERT_EQ(huge.keys.size(), 1u);
+  EXPECT_EQ(huge.keys[0].rect, CRect(32768, 32768, 65536, 65536));
 }
 
 }  // namespace
