@@ -111,6 +111,19 @@ std::size_t UnitBytes(const std::string& resolved) {
   return 1;
 }
 
+// Whether a declaration naming this charset can be true of a file whose
+// declaration was just read as ASCII: the charset must write ASCII as the very
+// same bytes. UTF-16 and UTF-32 under any of their names, UTF-7 and EBCDIC
+// cannot; a converter the platform lacks is taken at its word.
+bool WritesAsciiAsIs(const std::string& resolved) {
+  if (resolved.empty()) return true;
+  if (UnitBytes(resolved) != 1) return false;
+  static const std::wstring kProbe = L"<?xml version=\"1.0\" encoding=\"\"?><a b='c'/>";
+  std::string out;
+  const platform::CharsetResult r = platform::EncodeCharset(resolved, kProbe, out);
+  return !r.ok || out == std::string(kProbe.begin(), kProbe.end());
+}
+
 std::wstring Num(std::size_t n) { return std::to_wstring(n); }
 
 void Note(std::wstring& notes, std::wstring_view line) {
@@ -230,7 +243,7 @@ std::wstring DecodeXmlBytes(std::string_view bytes, XmlBom& bom, std::wstring& n
     // The declaration was just read as ASCII, so the bytes cannot be UTF-16 or
     // UTF-32: such a declaration is wrong (a common fault of writers that
     // declare their in-memory encoding) and decoding by it would garble the file.
-    if (!encoding.empty() && UnitBytes(ResolveCharsetName(encoding)) != 1) {
+    if (!encoding.empty() && !WritesAsciiAsIs(ResolveCharsetName(encoding))) {
       Note(notes, L"declaration_ignored " + Wide(encoding));
       encoding.clear();
     }
@@ -301,9 +314,18 @@ std::wstring DecodeXmlBytes(std::string_view bytes, XmlBom& bom, std::wstring& n
 std::string EncodeXmlText(std::wstring_view text, XmlBom bom, std::wstring& notes) {
   std::string head;
   for (const wchar_t c : text.substr(0, 1024)) head.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  const std::string declared = FindDeclaredEncoding(head, false);
+  // The same reading of the declaration as on load, so what is saved reads
+  // back as the same text: an HTML meta charset counts, and a declaration that
+  // load would ignore (not ASCII-compatible, and no mark of its own in front)
+  // is not followed here either.
+  const std::string declared = FindDeclaredEncoding(head, true);
   std::string resolved = ResolveCharsetName(declared.empty() ? std::string("UTF-8") : declared);
   if (resolved.empty()) resolved = ResolveCharsetName(platform::AnsiCharset());
+  const bool marked = bom != XmlBom::None && (resolved == "UTF-8" || resolved == "UTF-16LE" || resolved == "UTF-16BE");
+  if (!marked && !WritesAsciiAsIs(resolved)) {
+    Note(notes, L"declaration_not_followed " + Wide(declared));
+    resolved = "UTF-8";
+  }
 
   std::string out;
   if (bom != XmlBom::None) {

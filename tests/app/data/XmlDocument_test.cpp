@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "korinui/TextCodec.h"
 
@@ -85,6 +86,12 @@ TEST(XmlDocumentLoad, DeclaredAndDetectedEncodings) {
       {"nul.xml", std::string("<r v=\"a\0b\"/>", 12), L"ab"},
       // A UTF-16 declaration on 8-bit bytes is wrong and is not followed.
       {"liar.xml", "<?xml version=\"1.0\" encoding=\"utf-16\"?><r v=\"ok\"/>", L"ok"},
+      // Nor under any other name of a charset that does not write ASCII as is.
+      {"liar2.xml", "<?xml version=\"1.0\" encoding=\"UTF16\"?><r v=\"ok\"/>", L"ok"},
+      {"liar3.xml", "<?xml version=\"1.0\" encoding=\"UCS-2BE\"?><r v=\"ok\"/>", L"ok"},
+      {"liar4.xml", "<?xml version=\"1.0\" encoding=\"UTF32\"?><r v=\"ok\"/>", L"ok"},
+      {"liar5.xml", "<?xml version=\"1.0\" encoding=\"UCS-4\"?><r v=\"ok\"/>", L"ok"},
+      {"liar6.xml", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r v=\"o+k\"/>", L"o+k"},
   };
   setenv("LC_ALL", "en_US.UTF-8", 1);
   for (const auto& c : cases) {
@@ -286,6 +293,41 @@ TEST(XmlDocumentWriter, FailedSaveKeepsTheOldFile) {
   }
   EXPECT_TRUE(doc.Save(dir.WPath("keep.xml")));
   EXPECT_EQ(dir.Read("keep.xml"), "<r/>");
+}
+
+TEST(XmlDocumentWriter, WhatIsSavedReadsBackAsTheSameText) {
+  XmlTempDir dir;
+  setenv("LC_ALL", "en_US.UTF-8", 1);
+  const std::wstring body = L"<r v=\"caf\u00e9 \u20ac\"/>";
+  const std::wstring heads[] = {
+      L"<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>",
+      L"<?xml version=\"1.0\" encoding=\"utf-16\"?>",
+      L"<?xml version=\"1.0\" encoding=\"UTF16\"?>",
+      L"<?xml version=\"1.0\" encoding=\"UTF-32\"?>",
+      L"<?xml version=\"1.0\" encoding=\"UTF-7\"?>",
+  };
+  std::vector<std::wstring> documents;
+  for (const std::wstring& head : heads) documents.push_back(head + body);
+  documents.push_back(L"<html><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"/>" + body +
+                      L"</html>");
+  for (const std::wstring& text : documents) {
+    SCOPED_TRACE(korinui::WideToUtf8(text));
+    XmlDocument built;
+    built.SetDocumentText(text);
+    ASSERT_TRUE(built.Save(dir.WPath("saved.xml")));
+    XmlDocument again;
+    ASSERT_TRUE(again.Load(dir.WPath("saved.xml")));
+    EXPECT_EQ(again.GetDocumentText(), text);
+  }
+  // A file with a mark whose declaration names what load then ignored.
+  dir.Write("marked.xml", "\xFF\xFE" + Utf16(heads[3] + body, false));
+  XmlDocument marked;
+  ASSERT_TRUE(marked.Load(dir.WPath("marked.xml")));
+  ASSERT_TRUE(marked.Save(dir.WPath("marked2.xml")));
+  XmlDocument again;
+  ASSERT_TRUE(again.Load(dir.WPath("marked2.xml")));
+  EXPECT_EQ(again.GetDocumentText(), heads[3] + body);
+  unsetenv("LC_ALL");
 }
 
 TEST(XmlDocumentWriter, SavesInTheDeclaredEncodingWithTheLoadedMark) {
