@@ -353,6 +353,36 @@ TEST_F(VmDeviceLink, InputReaderAsleepOnTheNodeStopsAtOnceAndEndsWithItsKeyboard
     reader.Stop();
 }
 
+// The output of `udevadm test` for a hidraw node: the rules it ran and the
+// properties it would give, TAGS among them.
+std::string UdevTest(const std::string& node) {
+    const std::string sys = "/sys/class/hidraw/" + node.substr(node.rfind('/') + 1);
+    std::string out;
+    if (FILE* p = ::popen(("/bin/udevadm test --action=add " + sys + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+bool TaggedForTheSeat(const std::string& udevOutput) {
+    for (size_t at = 0; (at = udevOutput.find("TAGS=", at)) != std::string::npos; ++at) {
+        const size_t end = udevOutput.find('\n', at);
+        if (udevOutput.substr(at, end - at).find(":uaccess:") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(VmDeviceLink, TheRuleGivesTheSeatOurKeyboardsNodesOnly) {
+    if (!std::filesystem::exists("/bin/udevadm") || !std::filesystem::exists("/etc/udev/rules.d/70-keystrel.rules"))
+        GTEST_SKIP() << "no udevadm or no generated rule in this guest";
+    const std::string ours = UdevTest(first_.VendorInterface().HidrawPath());
+    EXPECT_TRUE(TaggedForTheSeat(ours)) << ours;
+    const std::string stranger = UdevTest(stranger_.VendorInterface().HidrawPath());
+    EXPECT_FALSE(TaggedForTheSeat(stranger)) << stranger;
+}
+
 TEST_F(VmDeviceLink, UnplugDuringMacroUploadIsARemovalAndPlugAnArrival) {
     platform::HidHotplugMonitor monitor({DeviceManager::kCommandUsagePage, DeviceManager::kCommandUsage});
     ASSERT_TRUE(monitor.Start([this](platform::HidPresenceEvent e, const std::wstring& name) {

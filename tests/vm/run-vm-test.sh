@@ -80,6 +80,19 @@ for lib in $libs; do
   case "$lib" in /tmp/*) cp -L "$lib" "$root/test/lib/" || fail "cannot copy $lib" ;; esac
 done
 
+# The generated udev rule and udevadm, when both are at hand: the guest runs
+# the rule over its test keyboards (the test is skipped in the guest otherwise).
+udevadm=$(command -v udevadm || true)
+if [ -n "${KEYSTREL_UDEV_RULE:-}" ] && [ -r "$KEYSTREL_UDEV_RULE" ] && [ -n "$udevadm" ]; then
+  mkdir -p "$root/etc/udev/rules.d"
+  cp "$KEYSTREL_UDEV_RULE" "$root/etc/udev/rules.d/"
+  cp -L "$udevadm" "$root/bin/udevadm"
+  for lib in $(ldd "$udevadm" | awk '/=> \//{print $3} /^[ \t]*\//{print $1}'); do
+    mkdir -p "$root$(dirname "$lib")"
+    [ -e "$root$lib" ] || cp -L "$lib" "$root$lib" || fail "cannot copy $lib"
+  done
+fi
+
 image=$work/initramfs.cpio
 (cd "$root" && find . -print0 | cpio --null -o -H newc --quiet >"$image") || fail "cpio"
 
