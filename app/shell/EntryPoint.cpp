@@ -45,6 +45,9 @@ int SessionStartShow(KeyboardDlg& dlg) {
 
 void StartWindowSystem() {
   ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  // Skins and fonts come from the program folder, which is share/keystrel
+  // when installed, not the executable's own folder.
+  Manager::SetProgramFolder(GetProgramFolder());
   Manager::InitGdiplus();
 }
 

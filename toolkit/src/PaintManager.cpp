@@ -10,6 +10,7 @@
 #include "SkinPath.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -435,8 +436,15 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* name, int frames) {
   std::lock_guard<std::recursive_mutex> g(imageLock_);
   auto it = images_.find(name);
   if (it != images_.end()) return it->second.get();
-  auto image = MImage::LoadFromFile(korinui::SkinImagePath(name));  // names may use '\\' or '//'
-  if (!image) return nullptr;
+  const CString path = korinui::SkinImagePath(name);  // names may use '\\' or '//'
+  auto image = MImage::LoadFromFile(path);
+  if (!image) {
+    // A skin that cannot be read is a broken installation: said once, where
+    // the user or a packager can see it, instead of a silently blank control.
+    if (unreadableImages_.insert(name).second)
+      std::fprintf(stderr, "korinui: cannot read the skin image %s\n", korinui::WideToUtf8(path).c_str());
+    return nullptr;
+  }
   auto info = std::make_unique<ImgResInfo>();
   if (frames <= 0) frames = 1;
   info->image = image;

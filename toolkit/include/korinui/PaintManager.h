@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -248,6 +249,7 @@ class PaintManager : public RKTimer {
   std::vector<MControl*> mtimerControls_;
   std::vector<TimerRecord> timers_;
   std::map<CString, std::unique_ptr<ImgResInfo>> images_;
+  std::set<CString> unreadableImages_;  // each reported once
   std::map<CString, std::unique_ptr<FontFamily>> fonts_;
 
   struct QueuedUpdate {
