@@ -136,6 +136,16 @@ TEST(SkingenShippedSkin, ProgramIconIsAnIcoWithPngEntries) {
                           ico.begin() + static_cast<std::ptrdiff_t>(offset) + 4),
               "PNG")
         << i;
+    // The desktop's copy of each size (hicolor theme) is that very entry.
+    const int side = ico[dir] == 0 ? 256 : ico[dir];
+    const std::size_t bytes = ico[dir + 8] | (ico[dir + 9] << 8) | (ico[dir + 10] << 16) |
+                              (static_cast<std::size_t>(ico[dir + 11]) << 24);
+    ASSERT_LE(offset + bytes, ico.size()) << i;
+    const std::string size = std::to_string(side) + "x" + std::to_string(side);
+    EXPECT_EQ(ReadFile(kRoot + "desktop/icons/hicolor/" + size + "/apps/io.keystrel.Keystrel.png"),
+              decltype(ico)(ico.begin() + static_cast<std::ptrdiff_t>(offset),
+                            ico.begin() + static_cast<std::ptrdiff_t>(offset + bytes)))
+        << size;
   }
   cairo_surface_t* png = cairo_image_surface_create_from_png((kRoot + "Keystrel.png").c_str());
   EXPECT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
