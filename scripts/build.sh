@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour of the tree.
-#   scripts/build.sh [normal|asan|tsan]   (default normal) -> build/<flavour>
+#   scripts/build.sh [normal|asan|tsan] [TARGET...]   (default normal, everything) -> build/<flavour>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavour=${1:-normal}
@@ -15,4 +15,7 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 dir="$root/build/$flavour"
 cmake -S "$root" -B "$dir" -G Ninja -DKEYSTREL_SANITIZE="$san" -DKEYSTREL_WERROR="$werror" \
   -DKEYSTREL_BUILD_BENCH=$([ "$flavour" = normal ] && echo ON || echo OFF) >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+shift || true
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"

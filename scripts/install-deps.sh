@@ -13,9 +13,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-open-sans fonts-noto-cjk
   xvfb xauth pulseaudio pulseaudio-utils dbus-x11 sqlite3 desktop-file-utils python3 openssl
+  appstream dpkg-dev lintian file
 )
-# Extra packages for the virtual-machine HID test and the fuzz run; optional, those tests skip without them.
-OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio clang libclang-rt-14-dev)
+# Extra packages for the virtual-machine HID test (udev: the rule's check in it) and the fuzz
+# run; optional, those tests skip without them.
+OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio udev clang libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}" "${OPTIONAL[@]}"; do

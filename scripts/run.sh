@@ -4,5 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" normal
+# Only what runs: the program, its library, fetcher and resources (the tests
+# and benchmarks are left for scripts/test.sh).
+"$root/scripts/build.sh" normal keystrel
 exec "$root/build/normal/bin/keystrel" --simulate "$@"

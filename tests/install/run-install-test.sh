@@ -2,7 +2,8 @@
 # run-install-test.sh BUILD_DIR: installs the build into a temporary prefix and
 # runs the installed program from there: the files a desktop needs are in
 # place and valid, the program finds its library without LD_LIBRARY_PATH and
-# its resources under share/keystrel, and its window paints with every skin.
+# its resources under share/keystrel, and its window paints with every skin;
+# the Debian package builds and passes lintian.
 set -u
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +17,7 @@ cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "
 for f in bin/keystrel lib/libkorinui.so.1 libexec/keystrel/keystrel-fetch \
          share/keystrel/config.xml share/keystrel/skins/theme1/main_bkg.png share/keystrel/layouts \
          share/applications/io.keystrel.Keystrel.desktop share/metainfo/io.keystrel.Keystrel.metainfo.xml \
-         share/man/man1/keystrel.1 lib/udev/rules.d/70-keystrel.rules; do
+         share/man/man1/keystrel.1.gz lib/udev/rules.d/70-keystrel.rules; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 for size in 16 24 32 48 64 128 256; do
@@ -31,6 +32,17 @@ fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$prefix/share/metainfo/io.keystrel.Keystrel.metainfo.xml" >"$work/as.log" 2>&1 ||
     { cat "$work/as.log"; fail "metainfo invalid"; }
+fi
+
+# The Debian package builds, and lintian finds no error in it.
+if command -v dpkg-shlibdeps >/dev/null; then
+  (cd "$build" && cpack -G DEB -B "$work/deb") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack failed"; }
+  deb=$(ls "$work"/deb/keystrel_*.deb 2>/dev/null | head -n 1)
+  [ -n "$deb" ] || fail "no package was made"
+  dpkg-deb -c "$deb" | grep -q "usr/lib/udev/rules.d/70-keystrel.rules" || fail "the package lacks the udev rule"
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; fail "lintian reports errors"; }
+  fi
 fi
 
 version=$(env -u LD_LIBRARY_PATH "$prefix/bin/keystrel" --version) || fail "--version failed"
