@@ -359,6 +359,7 @@ TEST_F(ProfileDatabaseTest, TwoThreadsWritingAtOnce) {
   // macros; every operation is whole, so nothing is lost or interleaved.
   constexpr int kRounds = 150;
   const int macro = db_.AddMacro(L"Worker");
+  for (const wchar_t* name : {L"One", L"Two", L"Three"}) ASSERT_GT(db_.AddProfile(name, L""), 0);
   std::thread keys([&] {
     for (int i = 0; i < kRounds; ++i) {
       db_.SaveKeyAssignment(Key(1, 4 + i % 10, 2, 1 + i));
@@ -378,7 +379,9 @@ TEST_F(ProfileDatabaseTest, TwoThreadsWritingAtOnce) {
   std::vector<KeyAssignmentRow> rows;
   EXPECT_EQ(db_.ListKeyAssignments(1, 0, rows), 10);
   EXPECT_EQ(db_.CountMacroKeyEvents(macro), 2 * kRounds);
-  EXPECT_EQ(Query("SELECT count(*) FROM t_profile_data WHERE status = 1"), "0");  // no profile rows exist
+  // Switching the active profile is whole too: one profile is active, the last one set.
+  EXPECT_EQ(Query("SELECT count(*) FROM t_profile_data WHERE status = 1"), "1");
+  EXPECT_EQ(db_.GetActiveProfile(), 1 + (kRounds - 1) % 3);
 }
 
 TEST_F(ProfileDatabaseTest, ReplacingMacroStepsIsAllOrNothing) {

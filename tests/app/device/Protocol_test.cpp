@@ -311,7 +311,7 @@ TEST(ProtocolCommands, FamiliesUseTheirPrimitives) {
   EXPECT_EQ(r2[1].bytes, Bytes(SecondFamilyResetFrame(true)));
   EXPECT_EQ(r2[2].bytes, Bytes(SecondFamilyResetFrame(false)));
   EXPECT_GE(MsBetween(r2[1].at, r2[2].at), 1600.0);
-  EXPECT_LT(MsBetween(before, r2[1].at), 32.0);  // output reports are not paced
+  EXPECT_LT(MsBetween(before, r2[1].at), DeviceManager::kPacingMs);  // output reports are not paced
 }
 
 TEST(ProtocolCommands, FirmwareVersionAndFailures) {
