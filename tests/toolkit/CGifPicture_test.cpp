@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -159,6 +160,20 @@ TEST(CGifPictureDecoding, DamagedFilesNeverCrashAndKeepWhatDecoded) {
   EXPECT_FALSE(rig.picture.SetImage(L"missing.gif", 1));
   EXPECT_EQ(rig.picture.GetFrameCount(), 2);
   EXPECT_EQ(rig.Pixel(1, 0, 0), kPalette[2]);
+}
+
+TEST(CGifPictureDecoding, ThousandsOfHugeFramesCostBoundedTime) {
+  // A 1 x 1 screen with 2000 frames, each declared 4096 x 4096 (one pixel of
+  // data each): a small file that once took its reader seconds.
+  GifRig rig;
+  GifFrame huge{0, 0, 4096, 4096, {1}};
+  rig.Write("huge.gif", Gif(1, 1, std::vector<GifFrame>(2000, huge)));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(rig.picture.SetImage(L"huge.gif", 1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_GE(rig.picture.GetFrameCount(), 1);
+  EXPECT_LT(rig.picture.GetFrameCount(), 2000);
+  EXPECT_EQ(rig.Pixel(0, 0, 0), kPalette[1]);
 }
 
 // The shipped busy picture: 12 frames of 100 x 100.

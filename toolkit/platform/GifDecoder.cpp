@@ -4,6 +4,7 @@
 
 #include <korinui/TextCodec.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -19,6 +20,10 @@ constexpr int kMaxSide = 4096;
 constexpr int kMaxStripWidth = 32767;
 constexpr long kMaxStripPixels = 1L << 24;
 constexpr size_t kMaxFileSize = 64u << 20;
+// Pixels decoded over the whole file: a frame costs its declared area however
+// little of it lies on the screen, so the sizes alone would let a small file
+// with thousands of huge frames keep the user-interface thread for seconds.
+constexpr long kMaxDecodedPixels = 1L << 26;
 
 class Reader {
  public:
@@ -191,6 +196,7 @@ std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames) 
   std::vector<std::uint32_t> canvas(static_cast<size_t>(width) * height, 0);
   std::vector<std::vector<std::uint32_t>> out;
   Control control;
+  long decoded = 0;
   bool done = false;
   while (!done && r.ok()) {
     switch (r.Byte()) {
@@ -218,18 +224,21 @@ std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames) 
         }
         long stripWidth = (static_cast<long>(out.size()) + 1) * width;
         if (stripWidth > kMaxStripWidth || stripWidth * height > kMaxStripPixels) { done = true; break; }
+        decoded += static_cast<long>(fw) * fh;
+        if (decoded > kMaxDecodedPixels) { done = true; break; }
         std::vector<std::uint8_t> indices(static_cast<size_t>(fw) * fh, 0);
         if (!Lzw(lzw, minCode, &indices)) { done = true; break; }
 
         std::vector<std::uint32_t> before;
         if (control.disposal == 3) before = canvas;
         std::vector<int> rows = RowOrder(fh, (f & 0x40) != 0);
+        // Only the part on the screen is composed.
+        const int firstX = std::max(0, -fx), endX = std::min(fw, width - fx);
         for (int i = 0; i < fh; ++i) {
           int y = fy + rows[i];
           if (y < 0 || y >= height) continue;
-          for (int x = 0; x < fw; ++x) {
+          for (int x = firstX; x < endX; ++x) {
             int cx = fx + x;
-            if (cx < 0 || cx >= width) continue;
             int index = indices[static_cast<size_t>(i) * fw + x];
             if (index == control.transparent || index >= static_cast<int>(palette.size())) continue;
             canvas[static_cast<size_t>(y) * width + cx] = palette[index];
@@ -237,9 +246,8 @@ std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames) 
         }
         out.push_back(canvas);
         if (control.disposal == 2) {
-          for (int y = fy; y < fy + fh && y < height; ++y)
-            for (int x = fx; x < fx + fw && x < width; ++x)
-              if (y >= 0 && x >= 0) canvas[static_cast<size_t>(y) * width + x] = 0;
+          for (int y = std::max(fy, 0); y < fy + fh && y < height; ++y)
+            for (int x = std::max(fx, 0); x < fx + fw && x < width; ++x) canvas[static_cast<size_t>(y) * width + x] = 0;
         } else if (control.disposal == 3) {
           canvas = std::move(before);
         }
