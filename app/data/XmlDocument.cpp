@@ -67,6 +67,7 @@ struct XmlDocument::AttributeSpan {
   std::size_t tokenStart = 0;  // what SetAttribute replaces: the value with its quotes
   std::size_t tokenEnd = 0;
   std::size_t insertAt = 0;    // after the last name or attribute of the tag
+  bool hasEquals = false;      // `name=` was written, with or without a value
 };
 
 XmlDocument::XmlDocument() : elements_(1) {}
@@ -336,6 +337,7 @@ XmlDocument::AttributeSpan XmlDocument::FindAttribute(int pos, std::wstring_view
     std::size_t q = p;
     while (q < limit && IsBlank(text[q])) ++q;
     if (q < limit && text[q] == L'=') {
+      here.hasEquals = true;
       ++q;
       while (q < limit && IsBlank(text[q])) ++q;
       if (q < limit && (text[q] == L'"' || text[q] == L'\'')) {
@@ -346,8 +348,10 @@ XmlDocument::AttributeSpan XmlDocument::FindAttribute(int pos, std::wstring_view
         here.valueEnd = close;
         here.tokenEnd = close < limit ? close + 1 : limit;
       } else {
+        // An unquoted value ends at a blank, or before the "/" of a tag
+        // that closes itself: that slash is the tag's, as the indexer reads it.
         std::size_t e = q;
-        while (e < limit && !IsBlank(text[e]) && text[e] != L'>') ++e;
+        while (e < limit && !IsBlank(text[e]) && text[e] != L'>' && !(text[e] == L'/' && e + 1 == limit)) ++e;
         here.tokenStart = here.valueStart = q;
         here.tokenEnd = here.valueEnd = e;
       }
@@ -479,7 +483,8 @@ bool XmlDocument::SetAttribute(std::wstring_view name, std::wstring_view value) 
   const AttributeSpan span = FindAttribute(current_, name);
   if (span.found) {
     if (span.tokenStart == span.tokenEnd) {
-      ReplaceInStartTag(current_, span.tokenStart, 0, L"=" + quoted);
+      // A bare name gets "=value"; `name=` with nothing after it, the value.
+      ReplaceInStartTag(current_, span.tokenStart, 0, span.hasEquals ? quoted : L"=" + quoted);
     } else {
       ReplaceInStartTag(current_, span.tokenStart, span.tokenEnd - span.tokenStart, quoted);
     }

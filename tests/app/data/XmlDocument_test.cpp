@@ -295,6 +295,35 @@ TEST(XmlDocumentWriter, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(dir.Read("keep.xml"), "<r/>");
 }
 
+TEST(XmlDocumentWriter, SettingAnAttributeOnOddlyWrittenTagsKeepsTheDocument) {
+  struct Case {
+    const wchar_t* text;
+    const wchar_t* name;
+  };
+  const Case cases[] = {
+      {L"<r><a c=></a><z/></r>", L"c"},      // an equals sign and no value
+      {L"<r><a b=c/><z/></r>", L"b"},        // an unquoted value before "/>"
+      {L"<r><a b=c /><z/></r>", L"b"},
+      {L"<r><a b='x\"y' d/><z/></r>", L"d"}, // a bare name after a quoted quote
+      {L"<r><a b='x\"y' d/><z/></r>", L"b"},
+      {L"<r><a/><z/></r>", L"new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(korinui::WideToUtf8(c.text) + " " + korinui::WideToUtf8(c.name));
+    XmlDocument doc;
+    doc.SetDocumentText(c.text);
+    ASSERT_TRUE(doc.FindElement(L"r") && doc.EnterElement() && doc.FindElement(L"a"));
+    const std::wstring others = doc.GetAttribute(std::wstring(c.name) == L"b" ? L"d" : L"b");
+    ASSERT_TRUE(doc.SetAttribute(c.name, L"v\"1"));
+    XmlDocument back;
+    EXPECT_TRUE(back.SetDocumentText(doc.GetDocumentText())) << korinui::WideToUtf8(doc.GetDocumentText());
+    ASSERT_TRUE(back.FindElement(L"r") && back.EnterElement() && back.FindElement(L"a"));
+    EXPECT_EQ(back.GetAttribute(c.name), L"v\"1") << korinui::WideToUtf8(doc.GetDocumentText());
+    EXPECT_EQ(back.GetAttribute(std::wstring(c.name) == L"b" ? L"d" : L"b"), others);
+    EXPECT_TRUE(back.FindElement(L"z")) << "the next element was swallowed";
+  }
+}
+
 TEST(XmlDocumentWriter, WhatIsSavedReadsBackAsTheSameText) {
   XmlTempDir dir;
   setenv("LC_ALL", "en_US.UTF-8", 1);
