@@ -1,8 +1,12 @@
 #include "app/shell/CUIMessageBox.h"
 
+#include <algorithm>
+
 #include "app/data/Localization.h"
 #include "app/shell/AppLanguage.h"
 #include "korinui/MText.h"
+#include "korinui/Manager.h"
+#include "korinui/Painter.h"
 #include "korinui/Notify.h"
 
 namespace {
@@ -15,9 +19,21 @@ constexpr int kButtonHeight = 36;
 CString CancelText() { return CurrentLanguageId() == 2052 ? L"\u53D6\u6D88" : L"Cancel"; }
 }  // namespace
 
+int CUIMessageBox::HeightFor(const CString& text) {
+  // The box grows with its message (a long one was cut off below the fold),
+  // up to a bound that still fits small screens.
+  TextFormat format;
+  format.family = Manager::GetFontName();
+  format.sizePx = Manager::GetFontWidth();
+  format.wrap = true;
+  const int textHeight = Painter::MeasureText(text, format, kWidth - 40).cy;
+  constexpr int kAroundText = 50 + 60 + 16;  // caption above, buttons below, slack
+  return std::clamp(textHeight + kAroundText, kHeight, kMaxHeight);
+}
+
 bool CUIMessageBox::CreateFor(MWindow* owner) {
   HWND h = Create(owner ? owner->GetSafeHwnd() : nullptr, L"MessageBox", WS_POPUP, WS_EX_TOOLWINDOW,
-                  CRect(0, 0, kWidth, kHeight));
+                  CRect(0, 0, kWidth, HeightFor(text_)));
   if (!h) return false;
   CenterWindow();
   return true;

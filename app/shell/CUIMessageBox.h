@@ -8,7 +8,8 @@
 class CUIMessageBox : public MDialog {
  public:
   static constexpr int kWidth = 380;
-  static constexpr int kHeight = 200;
+  static constexpr int kHeight = 200;     // at least; more for a long message
+  static constexpr int kMaxHeight = 520;
   static constexpr int kStyleConfirm = 4;
   static constexpr UINT kIdCaption = 30;
   static constexpr UINT kIdClose = 31;
@@ -27,6 +28,8 @@ class CUIMessageBox : public MDialog {
   LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override;
 
  private:
+  static int HeightFor(const CString& text);
+
   CString text_;
   CString caption_;
   int style_;

@@ -211,6 +211,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void InitWindow();
   void AddTrayIcon();
   void StartInputReader(int vid, int pid, int type);
+  // Tells the user, once, that the data folder cannot be written.
+  void ReportUnwritableData();
+  static constexpr int kTextUnwritableData = 733;
+  bool dataProblemReported_ = false;  // UI thread
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);

@@ -3,6 +3,7 @@
 // of a model as the current keyboard. User-interface thread.
 #include "app/data/ConfigReader.h"
 #include "app/data/LayoutReader.h"
+#include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/device/DeviceManager.h"
 #include "app/device/DevicePresence.h"
@@ -109,11 +110,24 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
     features_ = std::move(features);
     layoutPath_ = layout;
   }
-  db.OpenDatabase(GetAppDataFolder(), kModelName);
+  if (!db.OpenDatabase(GetAppDataFolder(), kModelName)) ReportUnwritableData();
   deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
 
   frame_.ShowTabsForType(type);
   AnnounceKeyboard(CurrentKeyboard());
   QueueTask(kTaskLoadDevice);
   StartFirmwareCheckTimer();
+}
+
+void KeyboardDlg::ReportUnwritableData() {
+  // Once per run, and after the selection has finished: the keyboard still
+  // gets its default lighting, but nothing the user changes can be kept.
+  if (dataProblemReported_) return;
+  dataProblemReported_ = true;
+  RunOnUiThread([this] {
+    std::wstring text = GetText(kTextUnwritableData);
+    const std::wstring folder = GetAppDataFolder() + L"db";
+    if (const auto at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, folder);
+    ShowMessageBox(text, GetWindowTextW(), this, 0);
+  });
 }

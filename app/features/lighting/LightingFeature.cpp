@@ -43,7 +43,17 @@ bool LightingFeature::SendLightMode(const KeyboardSnapshot& keyboard, KeyboardPr
   ProfileDatabase& db = context_.Profiles();
   const int profile = profile_;
   LightModeRow row;
-  if (!db.GetLightMode(profile, db.GetActiveLightMode(profile), row)) return false;
+  if (!db.GetLightMode(profile, db.GetActiveLightMode(profile), row)) {
+    // No stored row (the database could not be opened): the keyboard still
+    // gets the description's default lighting rather than none at all.
+    const DeviceFeatures& f = keyboard.features;
+    row.mode = f.default_mode;
+    row.brightness = f.default_brightness;
+    row.speed = f.default_speed;
+    row.config_func = 0;
+    for (const ModeEntry& m : f.modes)
+      if (m.mode == f.default_mode) row.config_func = m.attribute;
+  }
   std::optional<int> slot;
   if (row.config_func & kUserLightAttribute) slot = slot_.load();
   protocol.SetLightMode(keyboard.Family(), row.mode, row.brightness, row.speed, slot);

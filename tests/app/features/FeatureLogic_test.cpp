@@ -41,13 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FamilyCase{DeviceFamily::First, Report({0x07, 0xFF, 0xFF, 0x02, 0x04, 0x02, 0x00, 0x00})},
                       FamilyCase{DeviceFamily::Second, Report({0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x02, 0x04, 0x02})}));
 
-TEST(LightingTask, NoRowSendsNothingAndOtherTasksAreNotItsBusiness) {
+TEST(LightingTask, NoRowSendsTheDefaultAndOtherTasksAreNotItsBusiness) {
   TestFeatureContext ctx(DeviceFamily::First);
   ctx.features = ThreeModes();
   LightingFeature lighting(ctx);
   KeyboardProtocol protocol = ctx.Keyboard();
-  // Nothing stored yet: the task has no row to send.
-  EXPECT_FALSE(lighting.SendLightMode(ctx.Current(), protocol));
+  // No row stored (as when the database cannot be opened): the keyboard
+  // still gets the description's default rather than no lighting at all.
+  EXPECT_TRUE(lighting.SendLightMode(ctx.Current(), protocol));
+  EXPECT_EQ(ctx.Sent(), std::vector<std::vector<uint8_t>>{Report({0x07, 0xFF, 0xFF, 0x02, 0x04, 0x02, 0x00, 0x00})});
   lighting.KeyboardLoaded(ctx.Current(), protocol);
   ctx.rig.keyboard->ClearReports();
   lighting.RunTask(task::kUploadKeys, ctx.Current(), protocol);
