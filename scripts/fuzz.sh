@@ -8,15 +8,25 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(zip)
+[ ${#targets[@]} -gt 0 ] || targets=(zip xml description language)
 command -v clang++ >/dev/null || { echo "fuzz: no clang++" >&2; exit 77; }
 out="$root/build/fuzz"
 mkdir -p "$out"
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/tests/fuzz"
        -I"$root" -I"$root/base/include")
+xml=("$root/app/data/XmlDocument.cpp" "$root/app/data/XmlEncoding.cpp" "$root/app/data/XmlEntities.cpp"
+     "$root/base/src/TextCodec.cpp" "$root/platform/Charset.cpp" "$root/platform/AtomicFile.cpp")
 for t in "${targets[@]}"; do
+  dict=""
   case "$t" in
     zip) sources=("$root/tests/fuzz/ZipExtract_fuzz.cpp" "$root/app/data/ZipExtract.cpp"); libs=(-lz) ;;
+    xml) sources=("$root/tests/fuzz/XmlDocument_fuzz.cpp" "${xml[@]}"); libs=(); dict=xml ;;
+    description)
+      sources=("$root/tests/fuzz/Description_fuzz.cpp" "${xml[@]}" "$root/app/data/ConfigReader.cpp"
+               "$root/app/data/LayoutReader.cpp" "$root/app/data/NumberText.cpp"); libs=(); dict=xml ;;
+    language)
+      sources=("$root/tests/fuzz/LanguageFile_fuzz.cpp" "$root/app/data/LanguageFile.cpp"
+               "$root/base/src/TextCodec.cpp" "$root/platform/AtomicFile.cpp"); libs=() ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
   if ! clang++ "${flags[@]}" "${sources[@]}" "${libs[@]}" -o "$out/$t" 2>"$out/$t.build.log"; then
@@ -29,7 +39,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   cp -n "$root/tests/fuzz/$t/"* "$corpus/" 2>/dev/null || true
   echo "=== fuzz $t for ${seconds}s"
-  "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  dict_args=()
+  [ -n "$dict" ] && dict_args=(-dict="$root/tests/fuzz/$dict.dict")
+  "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict_args[@]}" \
     "$corpus" 2>&1 | tail -n 12
   test "${PIPESTATUS[0]}" -eq 0
 done

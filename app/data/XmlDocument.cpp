@@ -327,8 +327,15 @@ XmlDocument::AttributeSpan XmlDocument::FindAttribute(int pos, std::wstring_view
     if (p >= limit || text[p] == L'/' || text[p] == L'>' || text[p] == L'?') break;
     const std::size_t nameStart = p;
     while (p < limit && !EndsName(text[p])) ++p;
-    if (p == nameStart) {  // a stray character
-      ++p;
+    if (p == nameStart) {
+      // A stray character; a stray quote opens a span the tag scanner skips
+      // whole, so it is skipped whole here too.
+      if (text[p] == L'"' || text[p] == L'\'') {
+        const std::size_t close = text.find(text[p], p + 1);
+        p = close == npos || close >= limit ? limit : close + 1;
+      } else {
+        ++p;
+      }
       continue;
     }
     const std::wstring_view attr = text.substr(nameStart, p - nameStart);
@@ -350,8 +357,18 @@ XmlDocument::AttributeSpan XmlDocument::FindAttribute(int pos, std::wstring_view
       } else {
         // An unquoted value ends at a blank, or before the "/" of a tag
         // that closes itself: that slash is the tag's, as the indexer reads it.
+        // A quote inside it pairs with the next such quote, blanks and all,
+        // exactly as the tag scanner pairs them; so the value replaced is
+        // the span that scanner saw, and the tag's end stays where it was.
         std::size_t e = q;
-        while (e < limit && !IsBlank(text[e]) && text[e] != L'>' && !(text[e] == L'/' && e + 1 == limit)) ++e;
+        while (e < limit && !IsBlank(text[e]) && text[e] != L'>' && !(text[e] == L'/' && e + 1 == limit)) {
+          if (text[e] == L'"' || text[e] == L'\'') {
+            const std::size_t close = text.find(text[e], e + 1);
+            e = close == npos || close >= limit ? limit : close + 1;
+          } else {
+            ++e;
+          }
+        }
         here.tokenStart = here.valueStart = q;
         here.tokenEnd = here.valueEnd = e;
       }

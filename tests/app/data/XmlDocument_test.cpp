@@ -307,6 +307,9 @@ TEST(XmlDocumentWriter, SettingAnAttributeOnOddlyWrittenTagsKeepsTheDocument) {
       {L"<r><a b='x\"y' d/><z/></r>", L"d"}, // a bare name after a quoted quote
       {L"<r><a b='x\"y' d/><z/></r>", L"b"},
       {L"<r><a/><z/></r>", L"new"},
+      // Quotes inside an unquoted value, or stray, pair as the tag scanner pairs them.
+      {L"<r><a b=x\"y z\"w d='1'/><z/></r>", L"b"},
+      {L"<r><a \"q b=1\" b=2 d/><z/></r>", L"b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(korinui::WideToUtf8(c.text) + " " + korinui::WideToUtf8(c.name));
