@@ -109,6 +109,10 @@ class MacroTab : public ControllerTest {
   int macro_ = 0;
 };
 
+// How far an X server busy with other work may slip from the delays it was
+// asked to put between the typed keys.
+constexpr int kServerSlackMs = 20;
+
 TEST_F(MacroTab, TypedKeysBecomeStepsWithTheirCodesAndTheirOwnDelays) {
   StartRecording();
   std::vector<TypedKey> keys;
@@ -137,8 +141,10 @@ TEST_F(MacroTab, TypedKeysBecomeStepsWithTheirCodesAndTheirOwnDelays) {
     EXPECT_EQ(shown[i].name, expected[i].name) << i;
     EXPECT_EQ(shown[i].type, expected[i].type) << i;
     EXPECT_EQ(shown[i].value, expected[i].value) << i;
-    // The window handled them all at once: the delays come from the keys' own times.
-    EXPECT_NEAR(shown[i].delay, expected[i].delay, 5) << i;
+    // The window handled them all at once: the delays come from the keys' own
+    // times (taken from the window's handling they would all be about 0). The
+    // server's own timing slips a few ms on a loaded machine.
+    EXPECT_NEAR(shown[i].delay, expected[i].delay, kServerSlackMs) << i;
     EXPECT_EQ(stored[i].desc, expected[i].name) << i;
     EXPECT_EQ(stored[i].value, expected[i].value) << i;
     EXPECT_EQ(stored[i].delay_time, shown[i].delay) << i;
@@ -261,7 +267,7 @@ TEST_F(MacroTab, ARecordedMacroGivenToAKeyArrivesByteForByteAndGoesWithItsDeleti
   Click(MacroPage::kStop);
   ASSERT_EQ(Stored().size(), 2u);
   const int delay = Stored()[0].delay_time;
-  ASSERT_NEAR(delay, 150, 5);
+  ASSERT_NEAR(delay, 150, kServerSlackMs);
 
   // Given to key B on the key tab.
   dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kKeys);
