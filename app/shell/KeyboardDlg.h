@@ -168,6 +168,7 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   DevicePresence* Presence() { return presence_.get(); }
   const ModelList& Models() const { return models_; }
   const SoftwareIdentity& Software() const { return software_; }
+  bool dataProblemReported_ = false;       // the unwritable data folder was told (UI thread)
   std::atomic<int> currentDeviceType_{0};  // 0 none; < 200 first family
   std::atomic<int> selectedModel_{-1};     // index in Models()
   std::atomic<int> deviceIndex_{-1};       // DeviceManager index, -1 none
@@ -214,7 +215,6 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // Tells the user, once, that the data folder cannot be written.
   void ReportUnwritableData();
   static constexpr int kTextUnwritableData = 733;
-  bool dataProblemReported_ = false;  // UI thread
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);
