@@ -107,6 +107,16 @@ class ControllerTest : public ::testing::Test {
     dlg_->ShowWindow(SW_SHOW);
     Settle();
   }
+  // Clicks the middle of `r` as a user would: once the window takes input
+  // again (it takes none while a keyboard task runs, and the firmware check
+  // comes a few seconds after start, mid-test on a slow machine).
+  void ClickInWindow(CRect r, bool right = false) {
+    ASSERT_TRUE(PumpUntil([this] { return korinui::win::IsWindowEnabled(dlg_->GetSafeHwnd()); }));
+    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    korinui::win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
+    korinui::win::InjectMouseButton(dlg_->GetSafeHwnd(), at, right, true);
+    korinui::win::InjectMouseButton(dlg_->GetSafeHwnd(), at, right, false);
+  }
   // Lets the worker drain its queue and the window run what it was handed,
   // including tasks queued by what the window ran (task 2 leads to task 5).
   void Settle(int timeoutMs = 5000) {

@@ -37,12 +37,7 @@ class KeyTab : public ControllerTest {
     ASSERT_TRUE(PumpUntil([list] { return list->GetItemCount() > 0; }));
     Settle();
   }
-  void ClickAt(CRect r) {
-    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, true);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, false);
-  }
+  void ClickAt(CRect r) { ClickInWindow(r); }
   // The picker item named `name`.
   int PickerIndex(const std::wstring& name) {
     for (int i = 0; i < picker_->GetItemCount(); ++i)
@@ -181,11 +176,7 @@ TEST_F(KeyTab, AMacroAShortcutAndTwoRemapsReachTheKeyboardAsWorkedOutByHand) {
 }
 
 TEST_F(KeyTab, ARightClickOnAKeySelectsItAndOpensTheKeyMenu) {
-  const CRect r = keyboard_->GetKeyScreenRect(30);
-  const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-  win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, true);
-  win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, false);
+  ClickInWindow(keyboard_->GetKeyScreenRect(30), true);
   MenuWnd* menu = nullptr;
   ASSERT_TRUE(PumpUntil([&] {
     for (MWindow* w : Manager::GetWindows())

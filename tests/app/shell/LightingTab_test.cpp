@@ -108,11 +108,7 @@ TEST_F(LightingTab, UserLightEditThroughTheKeyboardControlKeepsTheSlotAcrossARes
   // Two keys clicked on the control itself: each toggles and notifies.
   std::vector<int> codes;
   for (int index : {1, 5}) {
-    const CRect key = keyboard->GetKeyScreenRect(index);
-    const CPoint at((key.left + key.right) / 2, (key.top + key.bottom) / 2);
-    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, true);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, false);
+    ClickInWindow(keyboard->GetKeyScreenRect(index));
     win::PumpFor(100);
     codes.push_back(static_cast<int>(keyboard->GetKeyItemsCopy()[static_cast<size_t>(index)].keyValue));
   }

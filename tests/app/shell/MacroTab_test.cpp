@@ -66,10 +66,7 @@ class MacroTab : public ControllerTest {
   }
 
   void ClickAt(CRect r) {
-    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, true);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, false);
+    ClickInWindow(r);
     win::PumpFor(50);
   }
   void Click(UINT id) { ClickAt(dlg_->GetControl(id)->GetRect()); }
@@ -81,12 +78,22 @@ class MacroTab : public ControllerTest {
     ASSERT_TRUE(Macros().Recording());
     ASSERT_TRUE(PumpUntil([&] { return !x_.CanGrabKeyboard(); }, 3000)) << "the keyboard was not taken";
   }
+  // Stops recording, waiting for the window to get to the click.
+  void StopRecording() {
+    Click(MacroPage::kStop);
+    ASSERT_TRUE(PumpUntil([&] { return !Macros().Recording(); }, 3000)) << "the recording did not stop";
+  }
   // Types `keys` `gapMs` apart, timed by the X server, while this (the
-  // window's) thread waits; then lets the window handle them all at once.
-  void Type(const std::vector<TypedKey>& keys, int gapMs = 150) {
+  // window's) thread waits; then lets the window handle them all at once,
+  // until `steps` more steps show (a loaded machine may take a while to
+  // deliver them) and a little longer for any that should not come.
+  void Type(const std::vector<TypedKey>& keys, int gapMs = 150, int steps = -1) {
+    const size_t before = steps_->GetRecordItems().size();
+    const size_t wanted = before + static_cast<size_t>(steps < 0 ? static_cast<int>(keys.size()) : steps);
     for (size_t i = 0; i < keys.size(); ++i) typist_.KeyAfter(keys[i].keysym, keys[i].down, i ? gapMs : 0);
     typist_.Sync();
-    win::PumpFor(300);
+    PumpUntil([&] { return steps_->GetRecordItems().size() >= wanted; }, 5000);
+    win::PumpFor(150);
   }
   std::vector<Step> Shown() {
     std::vector<Step> out;
@@ -123,8 +130,8 @@ TEST_F(MacroTab, TypedKeysBecomeStepsWithTheirCodesAndTheirOwnDelays) {
   // A held key: the server repeats its press.
   for (int i = 0; i < 3; ++i) keys.push_back({"b", true});
   keys.push_back({"b", false});
-  Type(keys);
-  Click(MacroPage::kStop);
+  Type(keys, 150, 18);
+  StopRecording();
 
   const std::vector<Step> expected = {
       {L"A", 2, 0x41, 150},       {L"A", 3, 0x41, 150},       {L"5", 2, 0x35, 150},      {L"5", 3, 0x35, 150},
@@ -183,7 +190,7 @@ TEST_F(MacroTab, DelaysFollowTheChosenMode) {
     fixed->SetTitle(L"25");
     StartRecording();
     Type({{"a", true}, {"a", false}}, 80);
-    Click(MacroPage::kStop);
+    StopRecording();
     const auto rows = Stored();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].delay_time, c.delays[0]) << c.radio;
@@ -210,7 +217,7 @@ TEST_F(MacroTab, OtherProgramsGetNoKeysWhileRecordingAndTheTabsAreLocked) {
   EXPECT_EQ(dlg_->frame_.SelectedTab(), frame_tab::kMacros);
   EXPECT_FALSE(list_->IsEnabled());
 
-  Click(MacroPage::kStop);
+  StopRecording();
   EXPECT_TRUE(Released());
   typist_.Key("q", true);
   typist_.Key("q", false);
@@ -238,7 +245,7 @@ TEST_F(MacroTab, EveryWayOutOfRecordingGivesTheKeyboardBack) {
   StartRecording();
   bool answered = false;
   AnswerMessageBox(&answered);
-  Type({{"b", true}, {"b", false}});
+  Type({{"b", true}, {"b", false}}, 150, 1);
   ASSERT_TRUE(PumpUntil([&] { return answered; }, 3000));
   EXPECT_FALSE(Macros().Recording());
   EXPECT_TRUE(Released());
@@ -264,7 +271,7 @@ TEST_F(MacroTab, EveryWayOutOfRecordingGivesTheKeyboardBack) {
 TEST_F(MacroTab, ARecordedMacroGivenToAKeyArrivesByteForByteAndGoesWithItsDeletion) {
   StartRecording();
   Type({{"a", true}, {"a", false}});
-  Click(MacroPage::kStop);
+  StopRecording();
   ASSERT_EQ(Stored().size(), 2u);
   const int delay = Stored()[0].delay_time;
   ASSERT_NEAR(delay, 150, kServerSlackMs);
@@ -275,8 +282,8 @@ TEST_F(MacroTab, ARecordedMacroGivenToAKeyArrivesByteForByteAndGoesWithItsDeleti
   auto* keyboard = dynamic_cast<KeyboardCtrl*>(dlg_->GetControl(KeyPage::kKeyboard));
   ASSERT_NE(keyboard, nullptr);
   ClickAt(keyboard->GetKeyScreenRect(30));
+  ASSERT_TRUE(PumpUntil([&] { return keyboard->GetCurrentKeyValue() != 0; }, 3000));
   const int key = static_cast<int>(keyboard->GetCurrentKeyValue());
-  ASSERT_NE(key, 0);
   // The key menu's macro item, the macro chosen in the composer.
   bool chosen = false;
   dlg_->RunOnUiThread([&] {
@@ -318,11 +325,7 @@ TEST_F(MacroTab, ARecordedMacroGivenToAKeyArrivesByteForByteAndGoesWithItsDeleti
 TEST_F(MacroTab, TheListMenuCopiesTheLastCopiedMacro) {
   ProfileDatabase::Instance().AddMacroEvents({{0, macro_, 2, 0, L"A", 0x41, 30}, {0, macro_, 3, 1, L"A", 0x41, 0}});
   auto rightClickList = [&] {
-    const CRect r = list_->GetItemRect(0);
-    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, true);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, true, false);
+    ClickInWindow(list_->GetItemRect(0), true);
     win::PumpFor(100);
   };
   auto openMenu = [&]() -> MenuWnd* {

@@ -67,13 +67,7 @@ class ProfileFilesWindow : public ControllerTest {
     ASSERT_TRUE(PumpUntil([this] { return list_->GetItemCount() > 0; }));
     Settle();
   }
-  void Click(UINT id) {
-    const CRect r = dlg_->GetControl(id)->GetRect();
-    const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, true);
-    win::InjectMouseButton(dlg_->GetSafeHwnd(), at, false, false);
-  }
+  void Click(UINT id) { ClickInWindow(dlg_->GetControl(id)->GetRect()); }
   std::string File(const std::string& name) { return home_ / name; }
   int MacroWith(const std::wstring& name, int events) {
     auto& db = ProfileDatabase::Instance();
