@@ -73,3 +73,16 @@ void SaveLanguageId(int id) { WriteValue(L"LCID", std::to_wstring(id)); }
 int ReadRegistryInt(const CString& name) { return ReadNumber(AppKey(), name).value_or(0); }
 
 void WriteRegistryString(const CString& name, const CString& text) { WriteValue(name, text); }
+
+std::wstring UnusableSettingsPath() {
+  const auto key = AppKey();
+  switch (key.Probe()) {
+    case platform::SettingsStore::Access::Open: return {};
+    case platform::SettingsStore::Access::Missing:
+      if (key.Create()) return {};
+      break;
+    case platform::SettingsStore::Access::Denied: break;
+  }
+  // No config folder known at all still deserves a name the user can act on.
+  return key.Path().empty() ? std::wstring(L"$XDG_CONFIG_HOME") : Utf8ToWide(key.Path());
+}

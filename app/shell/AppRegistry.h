@@ -23,3 +23,9 @@ int ReadRegistryInt(const CString& name);
 
 // Writes the named text value, with the same rules as SaveLanguageId.
 void WriteRegistryString(const CString& name, const CString& text);
+
+// The settings file's path when the store can neither be opened nor created
+// (a folder in its place, no permission, a config folder that cannot be
+// made): the settings in use are then the fixed fallbacks and nothing is
+// kept. Empty when the store is usable (a missing one is created here).
+std::wstring UnusableSettingsPath();

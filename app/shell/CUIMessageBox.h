@@ -27,6 +27,8 @@ class CUIMessageBox : public MDialog {
   void InitUI(CRect client) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM w, LPARAM l) override;
 
+  const CString& Text() const { return text_; }
+
  private:
   static int HeightFor(const CString& text);
 

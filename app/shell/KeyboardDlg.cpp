@@ -98,6 +98,7 @@ BOOL KeyboardDlg::OnInitDialog() {
   RefreshConnectionView();
 
   SetTimer(kTimerSoftwareCheck, kSoftwareCheckDelayMs);
+  ReportUnusableSettings();
   SetAnimationTicks(true);
   if (!IsThreadRunning()) StartThread(1, kDefaultPeriodMs);
   QueueTask(kTaskReopenOnArrival);

@@ -215,6 +215,11 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // Tells the user, once, that the data folder cannot be written.
   void ReportUnwritableData();
   static constexpr int kTextUnwritableData = 733;
+  // Tells the user, at start, that the settings file cannot be used.
+  void ReportUnusableSettings();
+  static constexpr int kTextUnusableSettings = 734;
+  // A message box with text `textId`, its "%s" replaced by `path`. UI thread.
+  void ShowPathMessage(int textId, const std::wstring& path);
   void RestartReaders();
   void OnDeviceChange(bool arrival, const std::wstring& interfaceName);
   void OnKeyEventInput(int actionId);

@@ -9,6 +9,7 @@
 #include "app/device/DevicePresence.h"
 #include "app/data/AppFolders.h"
 #include "app/data/AppIdentity.h"
+#include "app/shell/AppRegistry.h"
 #include "app/shell/KeyboardDlg.h"
 #include "korinui/CDeviceCtrl.h"
 
@@ -124,10 +125,18 @@ void KeyboardDlg::ReportUnwritableData() {
   // gets its default lighting, but nothing the user changes can be kept.
   if (dataProblemReported_) return;
   dataProblemReported_ = true;
-  RunOnUiThread([this] {
-    std::wstring text = GetText(kTextUnwritableData);
-    const std::wstring folder = GetAppDataFolder() + L"db";
-    if (const auto at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, folder);
-    ShowMessageBox(text, GetWindowTextW(), this, 0);
-  });
+  RunOnUiThread([this] { ShowPathMessage(kTextUnwritableData, GetAppDataFolder() + L"db"); });
+}
+
+void KeyboardDlg::ReportUnusableSettings() {
+  // The language, close behaviour and the rest run on their fallbacks and no
+  // change is kept; the file itself is left as it is.
+  const std::wstring path = UnusableSettingsPath();
+  if (!path.empty()) RunOnUiThread([this, path] { ShowPathMessage(kTextUnusableSettings, path); });
+}
+
+void KeyboardDlg::ShowPathMessage(int textId, const std::wstring& path) {
+  std::wstring text = GetText(textId);
+  if (const auto at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, path);
+  ShowMessageBox(text, GetWindowTextW(), this, 0);
 }

@@ -11,18 +11,21 @@ void UiCallQueue::SetWindow(HWND hwnd) {
 bool UiCallQueue::Post(std::function<void()> call) {
   std::lock_guard lock(mutex_);
   if (!hwnd_) return false;
-  const bool first = calls_.empty();
   calls_.push_back(std::move(call));
-  // One wake-up serves every call stored before RunPending takes them.
-  if (first) korinui::win::PostMessage(hwnd_, message_, 0, 0);
+  if (!wakeUpPosted_) wakeUpPosted_ = korinui::win::PostMessage(hwnd_, message_, 0, 0);
   return true;
 }
 
 void UiCallQueue::RunPending() {
-  std::vector<std::function<void()>> calls;
+  std::function<void()> call;
   {
     std::lock_guard lock(mutex_);
-    calls.swap(calls_);
+    wakeUpPosted_ = false;
+    if (calls_.empty()) return;
+    call = std::move(calls_.front());
+    calls_.pop_front();
+    // Posted before the call runs, so a modal loop inside it gets the rest.
+    if (!calls_.empty() && hwnd_) wakeUpPosted_ = korinui::win::PostMessage(hwnd_, message_, 0, 0);
   }
-  for (auto& call : calls) call();
+  call();
 }

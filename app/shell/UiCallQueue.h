@@ -1,12 +1,15 @@
 // Calls that other threads hand to the user-interface thread. Post stores the
-// call and posts one wake-up message to the window; the window's handler of
-// that message calls RunPending, which runs every stored call in order. Calls
-// still stored when the queue is destroyed are dropped unrun.
+// call and makes sure one wake-up message is on its way to the window; the
+// window's handler of that message calls RunPending, which runs the oldest
+// stored call and, when more are stored, posts the next wake-up first. One
+// call per message: a call that opens a modal dialog does not hold back the
+// calls behind it (the dialog's own loop runs them). Calls still stored when
+// the queue is destroyed are dropped unrun.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <vector>
 
 #include "korinui/WinDefs.h"
 
@@ -19,12 +22,13 @@ class UiCallQueue {
   void SetWindow(HWND hwnd);
   // Any thread. False when there is no window (the call is dropped).
   bool Post(std::function<void()> call);
-  // User-interface thread: runs the calls stored so far, outside the lock.
+  // User-interface thread: runs the oldest stored call, outside the lock.
   void RunPending();
 
  private:
   const UINT message_;
-  std::mutex mutex_;  // guards both below
+  std::mutex mutex_;  // guards the three below
   HWND hwnd_ = nullptr;
-  std::vector<std::function<void()>> calls_;
+  std::deque<std::function<void()>> calls_;
+  bool wakeUpPosted_ = false;  // a wake-up message is on its way
 };

@@ -55,18 +55,21 @@ inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
 }
 
 // Presses button `button` of the program's message box as soon as one shows
-// (from inside its modal loop) and sets `*answered`.
-inline void AnswerMessageBox(KeyboardDlg& dlg, bool* answered, UINT button = CUIMessageBox::kIdFirst) {
-  dlg.RunOnUiThread([&dlg, answered, button] {
+// (from inside its modal loop) and sets `*answered`; `shown`, when given,
+// gets the box's message.
+inline void AnswerMessageBox(KeyboardDlg& dlg, bool* answered, UINT button = CUIMessageBox::kIdFirst,
+                             std::wstring* shown = nullptr) {
+  dlg.RunOnUiThread([&dlg, answered, button, shown] {
     for (MWindow* w : Manager::GetWindows())
       if (auto* box = dynamic_cast<CUIMessageBox*>(w); box && box->GetSafeHwnd()) {
         korinui::win::PumpFor(100);  // painted (and dumped) first
+        if (shown) *shown = box->Text();
         box->OnMessage(button, 2, 0, 0);
         *answered = true;
         return;
       }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    AnswerMessageBox(dlg, answered, button);
+    AnswerMessageBox(dlg, answered, button, shown);
   });
 }
 
