@@ -15,22 +15,35 @@ using namespace controllertest;
 
 namespace {
 
-TEST_F(ControllerTest, AnUnwritableDataFolderStillGivesTheKeyboardItsLighting) {
+class UnusableFolders : public ControllerTest {
+ protected:
+  // Opens the window and answers the message it gives at start; returns the
+  // message. The answer is queued before the message box's own call: it runs
+  // inside the box's loop.
+  std::wstring OpenWindowTold() {
+    dlg_ = std::make_unique<TestDlg>(KeyboardDevices{manager_.get(), bus_, bus_});
+    EXPECT_NE(dlg_->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720)),
+              nullptr);
+    answered_ = false;
+    shown_.clear();
+    AnswerMessageBox(*dlg_, &answered_, CUIMessageBox::kIdFirst, &shown_);
+    dlg_->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(PumpUntil([&] { return answered_; })) << "no message";
+    Settle();
+    return shown_;
+  }
+  // Members: the answer may still be pending when a check fails.
+  bool answered_ = false;
+  std::wstring shown_;
+};
+
+TEST_F(UnusableFolders, AnUnwritableDataFolderStillGivesTheKeyboardItsLighting) {
   // A file where the data folder belongs: nothing can be created below it.
   testsupport::WriteBytes(home_ / "blocked", "not a folder");
   env_.Set("XDG_DATA_HOME", home_ / "blocked");
   auto keyboard = bus_->Attach({0x24AE, 0x4076, DeviceFamily::First});
-  dlg_ = std::make_unique<TestDlg>(KeyboardDevices{manager_.get(), bus_, bus_});
-  ASSERT_NE(dlg_->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720)),
-            nullptr);
-  // The user is told, naming the folder. The answer is queued before the
-  // message box's own call: it runs inside the box's loop.
-  bool answered = false;
-  std::wstring shown;
-  AnswerMessageBox(*dlg_, &answered, CUIMessageBox::kIdFirst, &shown);
-  dlg_->ShowWindow(SW_SHOW);
-  ASSERT_TRUE(PumpUntil([&] { return answered; }));
-  Settle();
+  // The user is told, naming the folder.
+  const std::wstring shown = OpenWindowTold();
   EXPECT_NE(shown.find(L"cannot be stored"), std::wstring::npos) << base::WideToUtf8(shown);
   EXPECT_NE(shown.find(base::Utf8ToWide(home_ / "blocked")), std::wstring::npos) << base::WideToUtf8(shown);
 
@@ -47,7 +60,7 @@ TEST_F(ControllerTest, AnUnwritableDataFolderStillGivesTheKeyboardItsLighting) {
   for (MWindow* w : Manager::GetWindows()) EXPECT_EQ(dynamic_cast<CUIMessageBox*>(w), nullptr);
 }
 
-TEST_F(ControllerTest, AnUnusableSettingsFileIsToldAndLeftAlone) {
+TEST_F(UnusableFolders, AnUnusableSettingsFileIsToldAndLeftAlone) {
   struct Case {
     const char* name;
     std::string configHome;  // XDG_CONFIG_HOME
@@ -69,15 +82,7 @@ TEST_F(ControllerTest, AnUnusableSettingsFileIsToldAndLeftAlone) {
       testsupport::WriteBytes(c.configHome, "not a folder");
     auto keyboard = bus_->Attach({0x24AE, 0x4076, DeviceFamily::First});
     const size_t sentBefore = LogLines(LogPath(), "feature").size();
-    dlg_ = std::make_unique<TestDlg>(KeyboardDevices{manager_.get(), bus_, bus_});
-    ASSERT_NE(dlg_->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720)),
-              nullptr);
-    bool answered = false;
-    std::wstring shown;
-    AnswerMessageBox(*dlg_, &answered, CUIMessageBox::kIdFirst, &shown);
-    dlg_->ShowWindow(SW_SHOW);
-    ASSERT_TRUE(PumpUntil([&] { return answered; }));
-    Settle();
+    const std::wstring shown = OpenWindowTold();
     EXPECT_NE(shown.find(base::Utf8ToWide(c.shownPath)), std::wstring::npos) << base::WideToUtf8(shown);
     EXPECT_GT(LogLines(LogPath(), "feature").size(), sentBefore);  // the lighting went out
 
