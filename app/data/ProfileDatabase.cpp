@@ -84,11 +84,19 @@ MacroEventRow ReadMacroEvent(const SQLiteQuery& q) {
           q.ColumnText(4), q.ColumnInt(5), q.ColumnInt(6)};
 }
 
-// Replaces `rows` with every row the query returns; returns their count.
+// Replaces `rows` with every row the query returns; returns their count, or
+// -1 with no rows when an open database could not be read (a list cut short
+// must not pass for the whole one: an export would write it as complete). A
+// closed database simply has no rows.
 template <typename Row, typename Reader>
-int ReadAll(SQLiteQuery& query, std::vector<Row>& rows, Reader read) {
+int ReadAll(const SQLiteDB& db, SQLiteQuery& query, std::vector<Row>& rows, Reader read) {
   rows.clear();
-  while (query.Next()) rows.push_back(read(query));
+  int rc = 0;
+  while ((rc = query.Step()) == 100) rows.push_back(read(query));
+  if (rc != 101) {
+    rows.clear();
+    return db.IsOpen() ? -1 : 0;
+  }
   return static_cast<int>(rows.size());
 }
 
@@ -174,7 +182,7 @@ bool ProfileDatabase::GetProfileName(int profile, std::wstring& name) {
 int ProfileDatabase::ListProfiles(std::vector<ProfileRow>& rows) {
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT * FROM t_profile_data");
-  return ReadAll(q, rows, ReadProfile);
+  return ReadAll(*this, q, rows, ReadProfile);
 }
 
 bool ProfileDatabase::SetActiveProfile(int profile) {
@@ -239,7 +247,7 @@ int ProfileDatabase::ListKeyAssignments(int profile, int fn_layer, std::vector<K
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?");
   q.Int(profile).Int(fn_layer);
-  return ReadAll(q, rows, ReadKeyAssignment);
+  return ReadAll(*this, q, rows, ReadKeyAssignment);
 }
 
 void ProfileDatabase::DeleteProfileKeys(int profile) {
@@ -329,7 +337,7 @@ int ProfileDatabase::ListLightModes(int profile, std::vector<LightModeRow>& rows
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT * FROM t_light_data WHERE profile = ?");
   q.Int(profile);
-  return ReadAll(q, rows, ReadLightMode);
+  return ReadAll(*this, q, rows, ReadLightMode);
 }
 
 int ProfileDatabase::AddKeyLights(const std::vector<KeyLightRow>& rows) {
@@ -351,7 +359,7 @@ int ProfileDatabase::ListKeyLights(int light_id, std::vector<KeyLightRow>& rows)
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT * FROM t_key_light_data WHERE light_id = ?");
   q.Int(light_id);
-  return ReadAll(q, rows, ReadKeyLight);
+  return ReadAll(*this, q, rows, ReadKeyLight);
 }
 
 // ---- macros
@@ -418,7 +426,7 @@ bool ProfileDatabase::GetMacro(int macro_id, MacroRow& macro) {
 int ProfileDatabase::ListMacros(std::vector<MacroRow>& macros) {
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT * FROM t_macro_data");
-  return ReadAll(q, macros, ReadMacro);
+  return ReadAll(*this, q, macros, ReadMacro);
 }
 
 int ProfileDatabase::AddMacroEventLocked(const MacroEventRow& event) {
@@ -443,7 +451,7 @@ int ProfileDatabase::ListMacroEvents(int macro_id, std::vector<MacroEventRow>& e
   Lock lock(mutex_);
   SQLiteQuery q(*this, kListMacroEvents);
   q.Int(macro_id);
-  return ReadAll(q, events, ReadMacroEvent);
+  return ReadAll(*this, q, events, ReadMacroEvent);
 }
 
 bool ProfileDatabase::DeleteMacroEvents(int macro_id) {

@@ -67,6 +67,8 @@ class ProfileDatabase : public SQLiteFileDB {
   int SaveKeyAssignment(const KeyAssignmentRow& row);
   // The row and true, or false (row untouched).
   bool GetKeyAssignment(int profile, int fn_layer, int key_code, KeyAssignmentRow& row);
+  // The List functions return the number of rows, or -1 (and no rows) when
+  // the database could not be read.
   int ListKeyAssignments(int profile, int fn_layer, std::vector<KeyAssignmentRow>& rows);
   void DeleteProfileKeys(int profile);
   // Sets macro_desc of every macro-kind (3) assignment of `macro_id`.

@@ -85,7 +85,8 @@ void WriteKeyItem(XmlDocument& doc, const KeyAssignmentRow& row) {
   doc.SetAttribute(L"macro_desc", row.macro_desc);
 }
 
-void WriteMacro(XmlDocument& doc, ProfileDatabase& db, int macroId) {
+// False when the macro's steps could not be read.
+bool WriteMacro(XmlDocument& doc, ProfileDatabase& db, int macroId) {
   MacroRow macro;
   macro.macro_id = macroId;  // a macro gone from the database still names its number
   db.GetMacro(macroId, macro);
@@ -99,7 +100,7 @@ void WriteMacro(XmlDocument& doc, ProfileDatabase& db, int macroId) {
   doc.AddElement(L"macroitems");
   doc.EnterElement();
   std::vector<MacroEventRow> events;
-  db.ListMacroEvents(macroId, events);
+  if (db.ListMacroEvents(macroId, events) < 0) return false;
   for (const MacroEventRow& event : events) {
     doc.AddElement(L"item");
     doc.SetAttribute(L"desc", event.desc);
@@ -109,6 +110,7 @@ void WriteMacro(XmlDocument& doc, ProfileDatabase& db, int macroId) {
   }
   doc.LeaveElement();
   doc.LeaveElement();
+  return true;
 }
 
 bool IsExistingMacro(const std::vector<MacroRow>& existing, const std::wstring& name, int macroId) {
@@ -212,15 +214,17 @@ bool ExportProfile(ProfileDatabase& db, int profile, const std::wstring& profile
   doc.SetAttribute(L"name", profileName);
   doc.AddElement(L"keyitems");
   doc.EnterElement();
+  // A database that cannot be read gives no file rather than an empty one.
   std::vector<KeyAssignmentRow> rows;
-  db.ListKeyAssignments(profile, 0, rows);
+  if (db.ListKeyAssignments(profile, 0, rows) < 0) return false;
   std::vector<int> macros;  // once per key: a shared macro is written again
   for (const KeyAssignmentRow& row : rows) {
     WriteKeyItem(doc, row);
     if (row.macro_type == kMacroKind) macros.push_back(row.macro_value);
   }
   doc.LeaveElement();
-  for (int macroId : macros) WriteMacro(doc, db, macroId);
+  for (int macroId : macros)
+    if (!WriteMacro(doc, db, macroId)) return false;
   doc.LeaveElement();
   return doc.Save(path);
 }

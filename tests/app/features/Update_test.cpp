@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "FeatureTestSupport.h"
@@ -137,12 +139,16 @@ TEST_F(UpdateLogic, ADownloadReplacesTheOldArchiveStartsItsProgramAndEnds) {
   Run(task::kSoftwareDownload);
   EXPECT_EQ(ctx_.ended, std::vector<int>{0});
   EXPECT_FALSE(std::filesystem::exists(temp + "/Keyboard-Software-1.0.2.zip"));  // extracted, then removed
-  // The program ran in the temp folder.
+  // The program ran in the temp folder (its marker is created before its
+  // line is written: wait for the whole line).
   const std::string marker = temp + "/installer-ran";
-  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
+  std::optional<std::string> ran;
+  for (int i = 0; i < 250; ++i) {
+    ran = platform::ReadWholeFile(marker, 4096);
+    if (ran && ran->find('\n') != std::string::npos) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto ran = platform::ReadWholeFile(marker, 4096);
-  ASSERT_TRUE(ran);
+  }
+  ASSERT_TRUE(ran && ran->find('\n') != std::string::npos);
   EXPECT_EQ(std::filesystem::canonical(ran->substr(0, ran->find('\n'))), std::filesystem::canonical(temp));
   EXPECT_TRUE(opener_.opened.empty());
 }
