@@ -8,16 +8,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(zip xml description language)
+[ ${#targets[@]} -gt 0 ] || targets=(zip xml description language import gif input)
 command -v clang++ >/dev/null || { echo "fuzz: no clang++" >&2; exit 77; }
 out="$root/build/fuzz"
 mkdir -p "$out"
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/tests/fuzz"
-       -I"$root" -I"$root/base/include")
+       -I"$root" -I"$root/base/include" -I"$root/toolkit/include")
 xml=("$root/app/data/XmlDocument.cpp" "$root/app/data/XmlEncoding.cpp" "$root/app/data/XmlEntities.cpp"
      "$root/base/src/TextCodec.cpp" "$root/platform/Charset.cpp" "$root/platform/AtomicFile.cpp")
 for t in "${targets[@]}"; do
   dict=""
+  flags_extra=()
   case "$t" in
     zip) sources=("$root/tests/fuzz/ZipExtract_fuzz.cpp" "$root/app/data/ZipExtract.cpp"); libs=(-lz) ;;
     xml) sources=("$root/tests/fuzz/XmlDocument_fuzz.cpp" "${xml[@]}"); libs=(); dict=xml ;;
@@ -27,9 +28,21 @@ for t in "${targets[@]}"; do
     language)
       sources=("$root/tests/fuzz/LanguageFile_fuzz.cpp" "$root/app/data/LanguageFile.cpp"
                "$root/base/src/TextCodec.cpp" "$root/platform/AtomicFile.cpp"); libs=() ;;
+    import)
+      sources=("$root/tests/fuzz/ProfileImport_fuzz.cpp" "${xml[@]}" "$root/app/data/ProfileExchange.cpp"
+               "$root/app/data/ProfileDatabase.cpp" "$root/app/data/SQLiteAutoTransaction.cpp"
+               "$root/app/data/SQLiteDB.cpp" "$root/app/data/SQLiteFileDB.cpp" "$root/app/data/SQLiteQuery.cpp"
+               "$root/app/data/SQLiteStatement.cpp"); libs=(-lsqlite3); dict=xml ;;
+    gif)
+      sources=("$root/tests/fuzz/GifDecoder_fuzz.cpp" "$root/tests/fuzz/GifImageStub.cpp"
+               "$root/toolkit/platform/GifDecoder.cpp" "$root/base/src/TextCodec.cpp")
+      flags_extra=(-I"$root/toolkit/platform" $(pkg-config --cflags cairo)); libs=($(pkg-config --libs cairo)) ;;
+    input)
+      sources=("$root/tests/fuzz/DeviceInput_fuzz.cpp" "$root/app/device/InputReader.cpp"
+               "$root/platform/HidInterfaceName.cpp" "$root/platform/HidReportDescriptor.cpp"); libs=() ;;
     *) echo "fuzz: unknown target $t" >&2; exit 2 ;;
   esac
-  if ! clang++ "${flags[@]}" "${sources[@]}" "${libs[@]}" -o "$out/$t" 2>"$out/$t.build.log"; then
+  if ! clang++ "${flags[@]}" "${flags_extra[@]}" "${sources[@]}" "${libs[@]}" -o "$out/$t" 2>"$out/$t.build.log"; then
     if grep -q "libclang_rt.fuzzer\|cannot find -l" "$out/$t.build.log"; then
       echo "fuzz: no fuzzer runtime" >&2; exit 77
     fi
@@ -41,7 +54,11 @@ for t in "${targets[@]}"; do
   echo "=== fuzz $t for ${seconds}s"
   dict_args=()
   [ -n "$dict" ] && dict_args=(-dict="$root/tests/fuzz/$dict.dict")
+  status=0
   "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict_args[@]}" \
-    "$corpus" 2>&1 | tail -n 12
-  test "${PIPESTATUS[0]}" -eq 0
+    "$corpus" >"$out/$t.log" 2>&1 || status=$?
+  # The coverage reached (the last status line), then the end of the run.
+  grep -E '^#[0-9]+' "$out/$t.log" | tail -n 1
+  tail -n 12 "$out/$t.log"
+  [ "$status" -eq 0 ] || exit "$status"
 done
