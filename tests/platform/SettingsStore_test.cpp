@@ -86,6 +86,24 @@ TEST(SettingsStore, NamesCompareWithoutCaseAndRewriteKeepsForeignLines) {
   EXPECT_EQ(ReadBytes(store.Path()), "# note by hand\nLcid=2052\nnot a value line\nexit_mode=1\n");
 }
 
+TEST(SettingsStore, JunkAroundTheValuesIsKeptByteForByte) {
+  // Bytes a crashed editor or another program may have left: NULs, broken
+  // UTF-8, a line without '=', Windows line ends, no final line break.
+  TempFolder t;
+  const SettingsStore store(StorePath(t));
+  ASSERT_TRUE(store.Create());
+  const std::string junk("\0\0\xff\xfe garbage\nLCID=1033\r\n\x80=\x81\nexit_mode\nlast=1", 44);
+  WriteBytes(store.Path(), junk);
+  EXPECT_EQ(store.Read("LCID"), "1033");
+  EXPECT_EQ(store.Read("exit_mode"), std::nullopt);
+  EXPECT_EQ(store.Read("last"), "1");
+  ASSERT_TRUE(store.Write("exit_mode", "2"));
+  // Lines it does not understand stay as they were; its own values stay too
+  // (a Windows line end becomes a plain one).
+  EXPECT_EQ(ReadBytes(store.Path()),
+            std::string("\0\0\xff\xfe garbage\nLCID=1033\n\x80=\x81\nexit_mode\nlast=1\nexit_mode=2\n", 56));
+}
+
 TEST(SettingsStore, UnstorableNamesAreRefusedWithoutTouchingTheFile) {
   TempFolder t;
   const SettingsStore store(StorePath(t));
