@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kRenameTitle = 33, kBannedMessage = 621, kEmptyMessage = 330;
 constexpr int kFullTitle = 370, kFullMessage = 369;
+constexpr int kMacroTitle = 206, kNotSavedMessage = 735;
 constexpr int kLastNumber = 1000;
 constexpr int kMinRepeat = 1, kMaxRepeat = 99;
 constexpr int kDefaultDelay = 10;
@@ -290,7 +291,10 @@ void MacroFeature::SaveSteps() {
   for (size_t i = 0; i < steps_.size(); ++i)
     rows.push_back({0, selected, steps_[i].type, static_cast<int>(i), steps_[i].name, steps_[i].value, steps_[i].delay});
   // Replaced as a whole: the delete and the inserts go in one transaction.
-  context_.Profiles().ReplaceMacroEvents(selected, rows);
+  // A failure (a full disk) is said where the user acted; the stored steps
+  // stay as they were. A database that never opened was told at start.
+  ProfileDatabase& db = context_.Profiles();
+  if (!db.ReplaceMacroEvents(selected, rows) && db.IsOpenFlag()) view_->ShowMessage(kMacroTitle, kNotSavedMessage);
 }
 
 void MacroFeature::MoveStepUp() {

@@ -8,6 +8,7 @@
 #include "app/features/macros/MacroFeature.h"
 #include "app/features/profiles/ProfileListFeature.h"
 #include "korinui/WinDefs.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -442,6 +443,24 @@ TEST_F(MacroLogic, StepEditsAreSavedAtOnce) {
   const auto rows = Stored(id);
   EXPECT_EQ(rows[1].record_index, 1);
   EXPECT_EQ(rows[1].type, 3);
+}
+
+TEST_F(MacroLogic, AStepEditThatCannotBeSavedIsSaidAndTheStoredStepsStay) {
+  const int id = ctx_.db.AddMacro(L"Macro 1");
+  ctx_.db.AddMacroEvents({{0, id, 2, 0, L"A", 0x41, 11}, {0, id, 3, 1, L"A", 0x41, 22}});
+  macros_.LoadMacroPage();
+  view_.SelectStep(0);
+  {
+    const testsupport::FileSizeLimit full(0);  // no file may grow: a full disk
+    macros_.DeleteStep();
+  }
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{206, 735}}));
+  EXPECT_EQ(Stored(id).size(), 2u);
+  // With room again the next edit is saved, and nothing is said.
+  view_.messages.clear();
+  macros_.DeleteStep();
+  EXPECT_TRUE(view_.messages.empty());
+  EXPECT_EQ(Stored(id).size(), 0u);
 }
 
 TEST_F(MacroLogic, ALongImportedMacroIsKeptAndItsUnsentStepsMarked) {
