@@ -1,12 +1,16 @@
 #include "ToolkitFixture.h"
 
 #include <korinui/MRender.h>
+#include <korinui/TextCodec.h>
+
+#include <fontconfig/fontconfig.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 namespace {
@@ -68,6 +72,24 @@ TEST(PaintManagerFonts, GlobalFontNamePicksTheFamily) {
   Manager::SetFontName(L"No Such Family Here");
   EXPECT_EQ(pm.FindTempFont(L"DejaVu Sans"), nullptr);
   Manager::SetFontName(saved);
+}
+
+TEST(PaintManagerFonts, AProgramFontAddedByEveryWindowIsAddedOnce) {
+  // Every window's start adds the program's fonts; fontconfig must not keep
+  // a copy per window (memory grew with every dialog opened).
+  const std::wstring file = korinui::Utf8ToWide(std::string(KEYSTREL_BIN_DIR) + "/font/OpenSans-Regular.ttf");
+  auto applicationFonts = [] {
+    FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
+    return set ? set->nfont : 0;
+  };
+  PaintManager first, second;
+  ASSERT_TRUE(first.AddTempFont(L"Open Sans", file.c_str()));
+  const int once = applicationFonts();
+  EXPECT_GT(once, 0);
+  ASSERT_TRUE(second.AddTempFont(L"Open Sans", file.c_str()));
+  ASSERT_TRUE(first.AddTempFont(L"Open Sans", file.c_str()));
+  EXPECT_EQ(applicationFonts(), once);
+  EXPECT_NE(second.FindTempFont(L"Open Sans"), nullptr);
 }
 
 TEST(MRenderHelpers, OriginPointAndAlphaColour) {

@@ -7,26 +7,42 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace korinui::fonts {
 namespace {
 std::mutex g_fcLock;  // fontconfig's configuration is not re-entrant
+// Files already given to fontconfig, with their family (under g_fcLock). Every
+// window's start adds the program's fonts: added again, fontconfig kept a new
+// copy each time and pango dropped its font caches, so memory grew with every
+// dialog opened.
+std::map<std::string, std::wstring>& Added() {
+  static std::map<std::string, std::wstring> added;
+  return added;
 }
+}  // namespace
 
 bool AddFontFile(const std::wstring& path, std::wstring* family) {
   std::string file = WideToUtf8(path);
   std::lock_guard<std::mutex> guard(g_fcLock);
+  if (const auto known = Added().find(file); known != Added().end()) {
+    if (family) *family = known->second;
+    return true;
+  }
   if (!FcInit()) return false;
   FcPattern* pat = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.c_str()), 0, nullptr, nullptr);
   if (!pat) return false;
   FcChar8* name = nullptr;
   bool hasFamily = FcPatternGetString(pat, FC_FAMILY, 0, &name) == FcResultMatch && name;
-  if (hasFamily && family) *family = Utf8ToWide(reinterpret_cast<const char*>(name));
+  const std::wstring found = hasFamily ? Utf8ToWide(reinterpret_cast<const char*>(name)) : std::wstring();
   FcPatternDestroy(pat);
   if (!hasFamily) return false;
+  if (family) *family = found;
   if (!FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(file.c_str())))
     return false;
+  Added()[file] = found;
   PangoFontMap* map = pango_cairo_font_map_get_default();
   if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
   return true;

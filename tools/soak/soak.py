@@ -74,34 +74,42 @@ def find_window(deadline):
     return None
 
 
-def activity_round(window, control, step):
-    """One round: every kind of action once, varied by `step`."""
-    window.click(TABS[0])
-    time.sleep(0.3)
-    window.click(MODELS[step % len(MODELS)])
-    time.sleep(0.5)
-    for tab in TABS[1:]:
-        window.click(tab)
+def activity_round(window, control, step, kinds):
+    """One round: every kind of action in `kinds` once, varied by `step`."""
+    if "models" in kinds:
+        window.click(TABS[0])
+        time.sleep(0.3)
+        window.click(MODELS[step % len(MODELS)])
+        time.sleep(0.5)
+    if "tabs" in kinds:
+        for tab in TABS:
+            window.click(tab)
+            time.sleep(0.2)
+    if "modes" in kinds:
+        window.click(TABS[1])
         time.sleep(0.2)
-    window.click(TABS[1])
-    time.sleep(0.2)
-    window.click(MODES[step % len(MODES)])
-    time.sleep(0.3)
-    window.click(TABS[-1])
-    time.sleep(0.2)
-    window.click(TABS[2])  # the settings tab on a model with two tabs
-    time.sleep(0.2)
-    window.click(LANGUAGE_BOX)
-    time.sleep(0.3)
-    window.click(LANGUAGE_ITEMS[step % len(LANGUAGE_ITEMS)])
-    time.sleep(0.3)
-    vid, pid = KEYBOARDS[step % len(KEYBOARDS)]
-    control.write(f"unplug {vid} {pid}\n")
-    control.flush()
-    time.sleep(0.4)
-    control.write(f"plug {vid} {pid}\n")
-    control.flush()
-    time.sleep(0.6)
+        window.click(MODES[step % len(MODES)])
+        time.sleep(0.3)
+    if "language" in kinds:
+        window.click(TABS[-1])
+        time.sleep(0.2)
+        window.click(TABS[2])  # the settings tab on a model with two tabs
+        time.sleep(0.2)
+        window.click(LANGUAGE_BOX)
+        time.sleep(0.3)
+        window.click(LANGUAGE_ITEMS[step % len(LANGUAGE_ITEMS)])
+        time.sleep(0.3)
+    if "replug" in kinds:
+        vid, pid = KEYBOARDS[step % len(KEYBOARDS)]
+        control.write(f"unplug {vid} {pid}\n")
+        control.flush()
+        time.sleep(0.4)
+        control.write(f"plug {vid} {pid}\n")
+        control.flush()
+        time.sleep(0.6)
+
+
+ALL_KINDS = ("models", "tabs", "modes", "language", "replug")
 
 
 def main():
@@ -110,7 +118,9 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--csv", default="")
     parser.add_argument("--max-slope", type=float, default=64.0, help="KB per minute over the second half")
+    parser.add_argument("--actions", default=",".join(ALL_KINDS), help="which kinds of activity, comma-separated")
     args = parser.parse_args()
+    kinds = set(args.actions.split(","))
     if not os.environ.get("DISPLAY") or not shutil.which("xdotool"):
         print("soak: needs DISPLAY and xdotool", file=sys.stderr)
         return 77
@@ -134,7 +144,7 @@ def main():
             print("soak: the window did not show", file=sys.stderr)
             return 1
         time.sleep(1)
-        activity_round(window, control, 0)  # everything made once
+        activity_round(window, control, 0, kinds)  # everything made once
         start = time.time()
         first = sample(program.pid)
         samples = [(0.0,) + first]
@@ -143,7 +153,7 @@ def main():
             if program.poll() is not None:
                 print(f"soak: the program ended with {program.returncode}", file=sys.stderr)
                 return 1
-            activity_round(window, control, step)
+            activity_round(window, control, step, kinds)
             step += 1
             samples.append((time.time() - start,) + sample(program.pid))
         # Let what the last round started settle before the last sample.
