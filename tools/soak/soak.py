@@ -64,9 +64,10 @@ class Window:
                        check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def find_window(deadline):
+def find_window(pid, deadline):
     while time.time() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", "^ORVA 100$"], capture_output=True, text=True)
+        found = subprocess.run(["xdotool", "search", "--pid", str(pid), "--name", "^ORVA 100$"],
+                               capture_output=True, text=True)
         ids = found.stdout.split()
         if ids:
             return Window(ids[0])
@@ -139,7 +140,7 @@ def main():
     try:
         # Opening the pipe waits for the program's reader.
         control = open(fifo, "w")
-        window = find_window(time.time() + 30)
+        window = find_window(program.pid, time.time() + 30)
         if window is None:
             print("soak: the window did not show", file=sys.stderr)
             return 1
