@@ -1,7 +1,8 @@
 // Fetching over HTTP against a loopback server: texts and files with their
 // results, the request's agent and headers, error pages, size caps, refused and
 // stalled servers that never hang, schemes other than http(s) refused also
-// through a redirect, a cancel from another thread, and no partial file left.
+// through a redirect, a cancel from another thread, and no partial file left
+// (also when the disk fills up).
 #include "platform/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "platform/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoopbackHttp.h"
 #include "support/TempFolder.h"
 
@@ -96,6 +98,13 @@ TEST(HttpClient, FilesArriveWholeOrNotAtAll) {
   }
   server.Route("/huge.zip", {200, std::string(200000, 'h'), "", false});
   EXPECT_EQ(client.FetchFile(server.Base() + "huge.zip", path), HttpClient::kFailed);
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  // A disk that fills up during the download: a failure, and no cut-off file.
+  {
+    const testsupport::FileSizeLimit full(4096);
+    EXPECT_EQ(client.FetchFile(server.Base() + "update.zip", path), HttpClient::kFailed);
+  }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
