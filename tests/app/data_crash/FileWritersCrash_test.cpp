@@ -95,11 +95,12 @@ TEST(FileWritersCrash, ASettingsFileIsNeverTorn) {
   KillAndCheck({"settings",
                 [&](int i) { return store.Write("LCID", "1033") && store.Write("blob", Version(i, kSize)); },
                 [&]() -> std::string {
-                  // The store is created empty before its first value goes in.
-                  if (!std::filesystem::exists(store.Path()) || std::filesystem::file_size(store.Path()) == 0)
-                    return {};
-                  if (store.Read("LCID") != "1033") return "the settings lost a value";
+                  if (!std::filesystem::exists(store.Path())) return {};
+                  // The store is created with no values before the first one goes in.
+                  const auto lcid = store.Read("LCID");
                   const auto value = store.Read("blob");
+                  if (!lcid) return value ? "the settings lost a value" : "";
+                  if (*lcid != "1033") return "the settings lost a value";
                   if (value && *value != Version(0, kSize) && *value != Version(1, kSize))
                     return "a torn value of " + std::to_string(value->size()) + " bytes";
                   return {};
