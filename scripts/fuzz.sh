@@ -57,8 +57,12 @@ for t in "${targets[@]}"; do
   status=0
   "$out/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${dict_args[@]}" \
     "$corpus" >"$out/$t.log" 2>&1 || status=$?
-  # The coverage reached (the last status line), then the end of the run.
+  # The coverage reached (the last status line) and the run's figures; a
+  # finding's report in full.
   grep -E '^#[0-9]+' "$out/$t.log" | tail -n 1
-  tail -n 12 "$out/$t.log"
-  [ "$status" -eq 0 ] || exit "$status"
+  if [ "$status" -ne 0 ]; then
+    tail -n 60 "$out/$t.log"
+    exit "$status"
+  fi
+  grep '^stat::' "$out/$t.log"
 done

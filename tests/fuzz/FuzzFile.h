@@ -23,6 +23,14 @@ inline const std::string& Path(const char* suffix) {
   return path;
 }
 
+// A private folder made once from `pattern` (ending in XXXXXX); ends the
+// process when none can be made.
+inline std::string MakeFolder(const char* pattern) {
+  std::string name = pattern;
+  if (!::mkdtemp(name.data())) std::abort();
+  return name;
+}
+
 inline const std::string& Write(const uint8_t* data, size_t size, const char* suffix) {
   const std::string& path = Path(suffix);
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -19,11 +19,9 @@ namespace {
 
 const std::string& Box() {
   static const std::string box = [] {
-    char name[] = "/tmp/kst-importfuzz.XXXXXX";
-    const char* made = ::mkdtemp(name);
-    if (!made) std::abort();
-    std::filesystem::create_directories(std::string(made) + "/db");
-    return std::string(made) + "/";
+    const std::string made = fuzzfile::MakeFolder("/tmp/kst-importfuzz.XXXXXX");
+    std::filesystem::create_directories(made + "/db");
+    return made + "/";
   }();
   return box;
 }

@@ -9,17 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzFile.h"
 #include "app/data/ZipExtract.h"
 
 namespace {
 
 const std::string& Box() {
-  static const std::string box = [] {
-    char name[] = "/tmp/kst-zipfuzz.XXXXXX";
-    const char* made = ::mkdtemp(name);
-    if (!made) std::abort();
-    return std::string(made);
-  }();
+  static const std::string box = fuzzfile::MakeFolder("/tmp/kst-zipfuzz.XXXXXX");
   return box;
 }
 

@@ -59,9 +59,11 @@ class Window:
     def __init__(self, wid):
         self.wid = wid
 
-    def click(self, point):
+    def click(self, point, pause):
+        """Clicks `point` and gives the program `pause` seconds to follow."""
         subprocess.run(["xdotool", "mousemove", "--window", self.wid, str(point[0]), str(point[1]), "click", "1"],
                        check=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(pause)
 
 
 def find_window(pid, deadline):
@@ -78,36 +80,25 @@ def find_window(pid, deadline):
 def activity_round(window, control, step, kinds):
     """One round: every kind of action in `kinds` once, varied by `step`."""
     if "models" in kinds:
-        window.click(TABS[0])
-        time.sleep(0.3)
-        window.click(MODELS[step % len(MODELS)])
-        time.sleep(0.5)
+        window.click(TABS[0], 0.3)
+        window.click(MODELS[step % len(MODELS)], 0.5)
     if "tabs" in kinds:
         for tab in TABS:
-            window.click(tab)
-            time.sleep(0.2)
+            window.click(tab, 0.2)
     if "modes" in kinds:
-        window.click(TABS[1])
-        time.sleep(0.2)
-        window.click(MODES[step % len(MODES)])
-        time.sleep(0.3)
+        window.click(TABS[1], 0.2)
+        window.click(MODES[step % len(MODES)], 0.3)
     if "language" in kinds:
-        window.click(TABS[-1])
-        time.sleep(0.2)
-        window.click(TABS[2])  # the settings tab on a model with two tabs
-        time.sleep(0.2)
-        window.click(LANGUAGE_BOX)
-        time.sleep(0.3)
-        window.click(LANGUAGE_ITEMS[step % len(LANGUAGE_ITEMS)])
-        time.sleep(0.3)
+        window.click(TABS[-1], 0.2)
+        window.click(TABS[2], 0.2)  # the settings tab on a model with two tabs
+        window.click(LANGUAGE_BOX, 0.3)
+        window.click(LANGUAGE_ITEMS[step % len(LANGUAGE_ITEMS)], 0.3)
     if "replug" in kinds:
         vid, pid = KEYBOARDS[step % len(KEYBOARDS)]
-        control.write(f"unplug {vid} {pid}\n")
-        control.flush()
-        time.sleep(0.4)
-        control.write(f"plug {vid} {pid}\n")
-        control.flush()
-        time.sleep(0.6)
+        for command, pause in (("unplug", 0.4), ("plug", 0.6)):
+            control.write(f"{command} {vid} {pid}\n")
+            control.flush()
+            time.sleep(pause)
 
 
 ALL_KINDS = ("models", "tabs", "modes", "language", "replug")

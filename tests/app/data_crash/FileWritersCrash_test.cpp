@@ -2,20 +2,15 @@
 // profile) are killed at random points while they rewrite their file over and
 // over with one of two versions; after every kill the file must be absent or
 // one whole version, never a torn mix.
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include "app/data/ProfileDatabase.h"
 #include "app/data/ProfileExchange.h"
@@ -23,6 +18,7 @@
 #include "platform/Autostart.h"
 #include "platform/SettingsStore.h"
 #include "support/TempFolder.h"
+#include "KilledWriter.h"
 
 namespace {
 
@@ -55,28 +51,10 @@ void KillAndCheck(const Writer& writer) {
   std::uniform_int_distribution<int> lifeMicros(0, 4000);
   int runsWithWrites = 0;
   for (int run = 0; run < kRuns; ++run) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      WriteUntilKilled(writer, fds[1]);
-    }
-    close(fds[1]);
-    int32_t done = 0;
     bool any = false;
-    if (run % 4 != 0) {
-      pollfd wait{fds[0], POLLIN, 0};
-      any = poll(&wait, 1, 10000) == 1 && read(fds[0], &done, sizeof done) == static_cast<ssize_t>(sizeof done);
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(random)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << writer.name << ": writer ended by itself, status " << status;
-    while (read(fds[0], &done, sizeof done) == static_cast<ssize_t>(sizeof done)) any = true;
-    close(fds[0]);
+    const int status = crashcheck::RunKilledWriter([&](int fd) { WriteUntilKilled(writer, fd); }, sizeof(int32_t),
+                                                   run % 4 != 0, lifeMicros(random), [&](const void*) { any = true; });
+    ASSERT_TRUE(status >= 0 && WIFSIGNALED(status)) << writer.name << ": writer ended by itself, status " << status;
     if (any) ++runsWithWrites;
     const std::string problem = writer.check();
     ASSERT_EQ(problem, "") << writer.name << ", run " << run;

@@ -2,28 +2,25 @@
 // every kill the file must pass SQLite's integrity check and hold every batch
 // the writer saw committed, each one whole.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/data/ProfileDatabase.h"
 #include "app/data/SQLiteDB.h"
 #include "app/data/SQLiteStatement.h"
 #include "korinui/TextCodec.h"
+#include "KilledWriter.h"
 
 namespace {
 
@@ -95,38 +92,19 @@ TEST(ProfileDatabaseCrash, KilledWriterLosesNoCommittedBatch) {
   int lastKeyValue = 0;
   int runsWithCommits = 0;
   for (int run = 0; run < kRuns; ++run) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      close(fds[0]);
-      WriteUntilKilled(folder, (run + 1) * 100000, fds[1]);
-    }
-    close(fds[1]);
     bool any = false;
-    int32_t report[2];
-    const auto take = [&] {
-      committed.insert(report[0]);
-      if (report[1] != 0) lastKeyValue = report[0];
-      any = true;
-    };
     // Every fourth writer dies counting from its start (creation, recovery);
-    // the others from their first commit, so a slow machine still kills them
-    // in the middle of later batches.
-    if (run % 4 != 0) {
-      pollfd wait{fds[0], POLLIN, 0};
-      if (poll(&wait, 1, 10000) == 1 && read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) {
-        take();
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(lifeMicros(random)));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status << " in run " << run;
-    while (read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report)) take();
-    close(fds[0]);
+    // the others from their first commit.
+    const int status = crashcheck::RunKilledWriter(
+        [&](int fd) { WriteUntilKilled(folder, (run + 1) * 100000, fd); }, 2 * sizeof(int32_t), run % 4 != 0,
+        lifeMicros(random), [&](const void* bytes) {
+          int32_t report[2];
+          std::memcpy(report, bytes, sizeof report);
+          committed.insert(report[0]);
+          if (report[1] != 0) lastKeyValue = report[0];
+          any = true;
+        });
+    ASSERT_TRUE(status >= 0 && WIFSIGNALED(status)) << "writer ended by itself, status " << status << " in run " << run;
     if (any) ++runsWithCommits;
 
     const Check check = Inspect(path);
