@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -14,7 +15,8 @@
 namespace platform {
 namespace {
 
-constexpr std::size_t kMaxLine = 64;
+constexpr std::size_t kMaxLine = 16 * 1024;
+constexpr std::size_t kMaxShortLine = 64;  // "activate" and "exit <n>"
 constexpr int kPeerTimeoutMs = 500;  // a silent client must not hold the server
 
 bool FillAddress(const std::string& path, sockaddr_un& addr) {
@@ -44,8 +46,8 @@ std::optional<std::string> ReadLine(int fd, int timeoutMs) {
   std::string line;
   while (line.size() < kMaxLine) {
     if (!WaitFor(fd, POLLIN, deadline)) return std::nullopt;
-    char buf[kMaxLine];
-    const ssize_t n = ::recv(fd, buf, kMaxLine - line.size(), 0);
+    char buf[4096];
+    const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, kMaxLine - line.size()), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return std::nullopt;
     line.append(buf, static_cast<size_t>(n));
@@ -64,15 +66,69 @@ bool SendAll(int fd, std::string_view bytes) {
   return true;
 }
 
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Any bytes as one word of the line: the protocol's framing never sees a
+// space, a line feed or a byte of another encoding.
+std::string EscapeText(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b > ' ' && b < 0x7F && b != '%') {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::optional<std::string> UnescapeText(std::string_view word) {
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const auto b = static_cast<unsigned char>(word[i]);
+    if (b <= ' ' || b >= 0x7F) return std::nullopt;
+    if (word[i] != '%') {
+      out += word[i];
+      continue;
+    }
+    const int hi = i + 2 < word.size() ? HexValue(word[i + 1]) : -1;
+    const int lo = hi >= 0 ? HexValue(word[i + 2]) : -1;
+    if (lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string FormatActivationRequest(const ActivationRequest& request) {
-  if (request.kind == ActivationRequest::Kind::Activate) return "activate\n";
+  switch (request.kind) {
+    case ActivationRequest::Kind::Activate: return "activate\n";
+    case ActivationRequest::Kind::Command: return "command " + EscapeText(request.command) + "\n";
+    case ActivationRequest::Kind::ExternalExit: break;
+  }
   return "exit " + std::to_string(request.parameter) + "\n";
 }
 
 std::optional<ActivationRequest> ParseActivationRequest(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  constexpr std::string_view kCommand = "command ";
+  if (line.substr(0, kCommand.size()) == kCommand) {
+    auto text = UnescapeText(line.substr(kCommand.size()));
+    if (!text) return std::nullopt;
+    return ActivationRequest{ActivationRequest::Kind::Command, 0, std::move(*text)};
+  }
+  if (line.size() >= kMaxShortLine) return std::nullopt;
   if (line == "activate") return ActivationRequest{ActivationRequest::Kind::Activate, 0};
   constexpr std::string_view kExit = "exit ";
   if (line.substr(0, kExit.size()) != kExit) return std::nullopt;
@@ -127,6 +183,11 @@ void ActivationServer::SetHandler(Handler handler) {
   handler_ = std::move(handler);
 }
 
+void ActivationServer::SetCommandHandler(CommandHandler handler) {
+  std::lock_guard<std::mutex> lock(handlerMutex_);
+  commandHandler_ = std::move(handler);
+}
+
 void ActivationServer::Serve() {
   for (;;) {
     pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wakeRead_.get(), POLLIN, 0}};
@@ -153,8 +214,11 @@ void ActivationServer::ServeOne(int connection) {
     return;
   const auto line = ReadLine(connection, kPeerTimeoutMs);
   const auto request = line ? ParseActivationRequest(*line) : std::nullopt;
-  std::string_view answer = "bad\n";
-  if (request) {
+  std::string answer = "bad\n";
+  if (request && request->kind == ActivationRequest::Kind::Command) {
+    std::lock_guard<std::mutex> lock(handlerMutex_);
+    answer = commandHandler_ ? "ok " + EscapeText(commandHandler_(request->command)) + "\n" : "ignored\n";
+  } else if (request) {
     std::lock_guard<std::mutex> lock(handlerMutex_);
     if (handler_) {
       handler_(*request);
@@ -166,20 +230,48 @@ void ActivationServer::ServeOne(int connection) {
   SendAll(connection, answer);
 }
 
-bool SendActivationRequest(const std::string& socketPath, const ActivationRequest& request,
-                           int timeoutMs) {
+namespace {
+
+// Connects, sends the request's line and reads the answer's line.
+// nullopt with *notReady set when the connection could not be made.
+std::optional<std::string> Exchange(const std::string& socketPath, const ActivationRequest& request, int timeoutMs,
+                                    bool* notReady) {
   sockaddr_un addr{};
-  if (!FillAddress(socketPath, addr)) return false;
+  if (!FillAddress(socketPath, addr)) return std::nullopt;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd.valid()) return false;
+  if (!fd.valid()) return std::nullopt;
   int rc;
   do {
     rc = ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) return false;
-  if (!SendAll(fd.get(), FormatActivationRequest(request))) return false;
-  const auto answer = ReadLine(fd.get(), timeoutMs);
+  if (rc != 0) {
+    if (notReady) *notReady = true;
+    return std::nullopt;
+  }
+  if (!SendAll(fd.get(), FormatActivationRequest(request))) return std::nullopt;
+  return ReadLine(fd.get(), timeoutMs);
+}
+
+}  // namespace
+
+bool SendActivationRequest(const std::string& socketPath, const ActivationRequest& request, int timeoutMs) {
+  const auto answer = Exchange(socketPath, request, timeoutMs, nullptr);
   return answer && *answer == "ok\n";
+}
+
+CommandAnswer SendCommandRequest(const std::string& socketPath, const std::string& command, std::string& reply,
+                                 int timeoutMs) {
+  bool notReady = false;
+  const auto answer =
+      Exchange(socketPath, {ActivationRequest::Kind::Command, 0, command}, timeoutMs, &notReady);
+  if (!answer) return notReady ? CommandAnswer::NotReady : CommandAnswer::Failed;
+  if (*answer == "ignored\n") return CommandAnswer::NotReady;
+  constexpr std::string_view kOk = "ok ";
+  if (answer->compare(0, kOk.size(), kOk) != 0) return CommandAnswer::Failed;
+  auto text = UnescapeText(std::string_view(*answer).substr(kOk.size(), answer->size() - kOk.size() - 1));
+  if (!text) return CommandAnswer::Failed;
+  reply = std::move(*text);
+  return CommandAnswer::Done;
 }
 
 }  // namespace platform

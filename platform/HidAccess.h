@@ -3,6 +3,7 @@
 // for trying the program without hardware.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -64,6 +65,9 @@ class HidAccess {
   virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
   // Opens the node for its input reports only; null when that fails.
   virtual std::unique_ptr<HidInputStream> OpenInput(const std::string& path) = 0;
+  // Why Open fails for the node now: 0 when it opens, else the system's error
+  // number (EACCES, EBUSY, ENOENT...). The node is closed again at once.
+  virtual int OpenError(const std::string& path) { return Open(path) ? 0 : EIO; }
 };
 
 enum class HidPresenceEvent { Arrival, Removal };

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include "platform/HidapiAccess.h"
 
 #include <hidapi/hidapi.h>
@@ -173,6 +175,13 @@ std::unique_ptr<HidInputStream> HidapiAccess::OpenInput(const std::string& path)
   // hidapi's reads wait on the node alone; a reader needs its stop signal in
   // the same wait, so input goes straight to the node.
   return HidrawInput::Open(path);
+}
+
+int HidapiAccess::OpenError(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ class HidapiAccess final : public HidAccess {
   std::vector<HidCollectionInfo> Enumerate() override;
   std::unique_ptr<HidDevice> Open(const std::string& path) override;
   std::unique_ptr<HidInputStream> OpenInput(const std::string& path) override;
+  // Opens the node as hidapi does (read and write) and tells why not.
+  int OpenError(const std::string& path) override;
 
   // How many accesses and open handles are alive in the process (for tests).
   static int Users();

@@ -75,6 +75,10 @@ void DeviceManager::OpenAll() {
   if (!access_) return;
   // Enumerating can take a while; the transfers of the other threads go on.
   const std::vector<platform::HidCollectionInfo> all = access_->Enumerate();
+  {
+    std::unique_lock lock(listMutex_);
+    unopened_.clear();
+  }
   std::vector<const platform::HidCollectionInfo*> wanted;
   {
     std::shared_lock lock(listMutex_);
@@ -90,7 +94,19 @@ void DeviceManager::OpenAll() {
   }
   for (const platform::HidCollectionInfo* info : wanted) {
     std::unique_ptr<platform::HidDevice> handle = access_->Open(info->path);
-    if (!handle) continue;
+    if (!handle) {
+      // Kept for the device page: a keyboard that is there but cannot be
+      // opened is a permissions problem, not an absent keyboard.
+      DeviceEntry missed;
+      missed.index = -1;
+      missed.vendorId = info->vendorId;
+      missed.productId = info->productId;
+      missed.path = info->path;
+      missed.interfaceName = info->interfaceName;
+      std::unique_lock lock(listMutex_);
+      unopened_.push_back(std::move(missed));
+      continue;
+    }
     auto dev = std::make_shared<OpenedDevice>();
     dev->entry.vendorId = info->vendorId;
     dev->entry.productId = info->productId;
@@ -120,6 +136,11 @@ void DeviceManager::CloseAll() {
     std::lock_guard g(d->callMutex);
     d->handle.reset();
   }
+}
+
+std::vector<DeviceEntry> DeviceManager::Unopened() const {
+  std::shared_lock lock(listMutex_);
+  return unopened_;
 }
 
 void DeviceManager::SetOpened(bool opened) {

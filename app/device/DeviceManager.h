@@ -101,6 +101,10 @@ class DeviceManager {
   // reply, left unchanged when a read fails. Always returns false.
   bool ReadFirmwareVersion(int deviceIndex, int& out);
 
+  // The command interfaces a filter admitted that the last OpenAll could not
+  // open (their path and ids; the entry's index is -1). Emptied by OpenAll.
+  std::vector<DeviceEntry> Unopened() const;
+
  private:
   struct OpenedDevice {
     DeviceEntry entry;
@@ -121,4 +125,5 @@ class DeviceManager {
   bool opened_ = false;
   std::vector<std::shared_ptr<OpenedDevice>> devices_;
   std::vector<DeviceIdFilter> filters_;
+  std::vector<DeviceEntry> unopened_;
 };

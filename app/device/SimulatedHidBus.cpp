@@ -77,6 +77,12 @@ std::unique_ptr<platform::HidDevice> SimulatedHidBus::Open(const std::string& pa
   return kb ? kb->OpenHandle() : nullptr;
 }
 
+int SimulatedHidBus::OpenError(const std::string& path) {
+  const auto kb = AtPath(path);
+  if (!kb) return ENOENT;
+  return kb->Spec().openError;
+}
+
 std::unique_ptr<platform::HidInputStream> SimulatedHidBus::OpenInput(const std::string& path) {
   const auto kb = AtPath(path);
   return kb ? kb->OpenInputStream() : nullptr;

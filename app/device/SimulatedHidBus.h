@@ -32,6 +32,7 @@ class SimulatedHidBus final : public platform::HidAccess, public platform::HidPr
   std::vector<platform::HidCollectionInfo> Enumerate() override;
   std::unique_ptr<platform::HidDevice> Open(const std::string& path) override;
   std::unique_ptr<platform::HidInputStream> OpenInput(const std::string& path) override;
+  int OpenError(const std::string& path) override;
 
   // The callback must not call Start or Stop.
   bool Start(platform::HidPresenceCallback callback) override;

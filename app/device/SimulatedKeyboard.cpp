@@ -241,14 +241,14 @@ bool SimulatedKeyboard::Unplug() {
 
 std::unique_ptr<platform::HidDevice> SimulatedKeyboard::OpenHandle() {
   std::lock_guard lock(mutex_);
-  if (!plugged_) return nullptr;
+  if (!plugged_ || spec_.openError != 0) return nullptr;
   ++openHandles_;
   return std::make_unique<Handle>(shared_from_this(), generation_);
 }
 
 std::unique_ptr<platform::HidInputStream> SimulatedKeyboard::OpenInputStream() {
   std::lock_guard lock(mutex_);
-  if (!plugged_) return nullptr;
+  if (!plugged_ || spec_.openError != 0) return nullptr;
   auto queue = std::make_shared<InputQueue>();
   queues_.push_back(queue);
   ++openHandles_;

@@ -27,6 +27,7 @@ struct SimulatedKeyboardSpec {
   uint16_t firmwareVersion = 0x0100;
   std::wstring product = L"Simulated keyboard";
   std::wstring manufacturer = L"Keystrel";
+  int openError = 0;  // an errno every open fails with (a node the user may not open); 0 none
 };
 
 class SimulatedKeyboard : public std::enable_shared_from_this<SimulatedKeyboard> {

@@ -14,4 +14,5 @@ inline constexpr int kSoftwareCheck = 11;
 inline constexpr int kFirmwareCheck = 12;
 inline constexpr int kSoftwareDownload = 13;
 inline constexpr int kFirmwareDownload = 14;
+inline constexpr int kRunCommands = 15;   // command line actions handed to the window
 }  // namespace task

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/data/ConfigReader.h"
 #include "app/device/DeviceSimulation.h"
@@ -11,6 +13,8 @@
 #include "app/data/AppFolders.h"
 #include "app/data/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
+#include "app/shell/CommandLine.h"
+#include "app/shell/Doctor.h"
 #include "app/shell/DebugPrivilege.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"
@@ -53,9 +57,13 @@ void StartWindowSystem() {
 
 EntryOptions ParseEntryOptions(int argc, char** argv) {
   EntryOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--simulate")
+  const std::vector<std::string> args(argv, argv + argc);
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    std::string error;
+    if (ReadCommandSwitch(args, i, options.command, error)) {
+      if (options.error.empty()) options.error = error;
+    } else if (arg == "--simulate")
       options.simulate = true;
     else if (arg == "--exit")
       options.exitRunning = true;
@@ -65,6 +73,8 @@ EntryOptions ParseEntryOptions(int argc, char** argv) {
       options.help = true;
     else if (arg == "--version")
       options.version = true;
+    else if (arg == "--doctor")
+      options.doctor = true;
     else if (options.error.empty())
       options.error = "unknown option '" + arg + "'";
   }
@@ -74,12 +84,22 @@ EntryOptions ParseEntryOptions(int argc, char** argv) {
 int RunEntryPoint(const EntryOptions& options) {
   constexpr const char* kUsage =
       "Usage: keystrel [--simulate] [--autostart]\n"
-      "       keystrel --exit | --help | --version\n"
-      "  --simulate   attach a simulated keyboard of each configured model\n"
-      "  --autostart  started with the desktop session: wait in the tray\n"
-      "  --exit       end the running instance\n";
+      "       keystrel [--simulate] ACTION\n"
+      "       keystrel --exit | --doctor | --help | --version\n"
+      "  --simulate            attach a simulated keyboard of each configured model\n"
+      "  --autostart           started with the desktop session: wait in the tray\n"
+      "  --exit                end the running instance\n"
+      "  --doctor              tell what decides whether the keyboard can be reached\n"
+      "Actions (run by the running instance when there is one):\n"
+      "  --list                the connected keyboards: model, family, node, firmware\n"
+      "  --mode N [--brightness B] [--speed S]\n"
+      "                        make lighting mode N current (with its brightness and speed)\n"
+      "  --profile N           make key profile N current and send it to the keyboard\n"
+      "  --export N FILE       write key profile N to FILE\n"
+      "  --import FILE         add the key profile in FILE, make it current and send it\n"
+      "Exit status: 0 done, 1 failed, 2 wrong command line, 3 no keyboard connected.\n";
   if (!options.error.empty()) {
-    std::fprintf(stderr, "keystrel: %s\n%s", options.error.c_str(), kUsage);
+    std::fprintf(stderr, "keystrel: %s\nTry 'keystrel --help'.\n", options.error.c_str());
     return 2;
   }
   if (options.help) {
@@ -92,6 +112,8 @@ int RunEntryPoint(const EntryOptions& options) {
                                                                  : base::WideToUtf8(config.software.version).c_str());
     return 0;
   }
+  if (options.command) return RunCommandLine(*options.command, options.simulate);
+  if (options.doctor) return RunDoctor(options.simulate);
   if (options.exitRunning) {
     if (PostExternalExit(KeyboardDef::kExternalExitCode)) return 0;
     std::fputs("keystrel: no running instance to end\n", stderr);
@@ -128,7 +150,9 @@ int RunEntryPoint(const EntryOptions& options) {
       return 1;
     dlg.CenterWindow();
     instance->SetRequestHandler(ChannelHandler(dlg.GetSafeHwnd()));
+    instance->SetCommandHandler([&dlg](const std::string& text) { return dlg.RunHandedCommand(text); });
     dlg.ShowModal(options.startedWithSession ? SessionStartShow(dlg) : SW_SHOW);
+    instance->SetCommandHandler({});
     instance->SetRequestHandler({});
   }
   Manager::UnInitGdiplus();

@@ -9,12 +9,20 @@
 //               word on standard error) when none is running
 //   --autostart started with the desktop session: the window waits in the tray
 //   --help, --version  print and return 0
+//   --list, --mode N [--brightness B] [--speed S], --profile N,
+//   --export N FILE, --import FILE
+//               a keyboard action, handed to the running instance or run
+//               here without a window (see CommandLine.h); returns its status
+//   --doctor    prints what decides whether the keyboards can be reached
 //
 // A normal start: the single-instance rule (a second start asks the first to
 // come to the front and returns 0 at once, initialising nothing), the debug
 // privilege step, the interface language, the data folder's "db", then the
 // main window (1200 x 720, centred) runs until it is destroyed; returns 1.
+#include <optional>
 #include <string>
+
+#include "app/features/commandline/DeviceCommand.h"
 
 struct EntryOptions {
   bool simulate = false;
@@ -22,6 +30,8 @@ struct EntryOptions {
   bool startedWithSession = false;  // by the autostart entry: start in the tray
   bool help = false;
   bool version = false;
+  bool doctor = false;
+  std::optional<DeviceCommand> command;  // a keyboard action (--list, --mode ...)
   std::string error;  // what was wrong with the command line; empty when nothing
 };
 EntryOptions ParseEntryOptions(int argc, char** argv);

@@ -1,5 +1,6 @@
 #include "app/shell/FeatureList.h"
 
+#include "app/features/commandline/CommandLineFeature.h"
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/keys/KeyPage.h"
 #include "app/features/lighting/LightingFeature.h"
@@ -41,14 +42,19 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   set->pages.push_back(std::make_unique<ProfileListPanel>(*profiles, KeyPage::kKeyboard));
   auto macros = std::make_unique<MacroFeature>(context, *keys);
   set->pages.push_back(std::make_unique<MacroPage>(*macros));
+  KeyAssignmentFeature* keysOf = keys.get();
+  ProfileListFeature* profilesOf = profiles.get();
   set->features.push_back(std::move(keys));
   set->features.push_back(std::move(profiles));
   set->features.push_back(std::move(macros));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
   auto music = std::make_unique<MusicLighting>(context, *lighting);
+  auto commands = std::make_unique<CommandLineFeature>(context, *lighting, *keysOf, *profilesOf);
+  set->commands = commands.get();
   set->features.push_back(std::move(lighting));
   set->features.push_back(std::move(music));
+  set->features.push_back(std::move(commands));
   auto update = std::make_unique<UpdateFeature>(context, set->opener, base::WideToUtf8(GetAppDataFolder()) + "temp");
   auto settings = std::make_unique<SettingsFeature>(context);
   set->pages.push_back(std::make_unique<SettingsPage>(*settings, *update));

@@ -8,6 +8,7 @@
 #include "app/features/Feature.h"
 #include "app/features/FeatureContext.h"
 #include "app/features/FeaturePage.h"
+#include "app/features/commandline/DeviceCommand.h"
 
 struct FeatureSet;
 
@@ -20,4 +21,6 @@ struct FeatureSet {
   virtual ~FeatureSet() = default;
   std::vector<std::unique_ptr<Feature>> features;
   std::vector<std::unique_ptr<FeaturePage>> pages;
+  // The command line's keyboard actions (one of the features).
+  DeviceCommandRunner* commands = nullptr;
 };

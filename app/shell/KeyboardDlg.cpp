@@ -274,6 +274,8 @@ void KeyboardDlg::RunTask(int id) {
   }
   if (id == kTaskSelectDevice)
     RunOnUiThread([this] { SelectDevice(-1); });
+  else if (id == task::kRunCommands)
+    RunHandedCommands();
   else if (id != kTaskReopenOnArrival && id != kTaskReopenOnRemoval)
     RunFeatureTask(id);  // 2 and 3 ran in RunNextTask
 }
@@ -348,6 +350,7 @@ void KeyboardDlg::Close() {
   sleepWatch_.reset();
   for (Feature* feature : FeatureList()) feature->WindowClosing();
   StopThread(kWorkerStopMs);
+  RefuseHandedCommands();
   for (auto& reader : readers_) reader->Stop();
   readers_.clear();
   if (devices_.presence) devices_.presence->Stop();

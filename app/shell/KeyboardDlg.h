@@ -156,6 +156,13 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   // page reloads there). UI thread.
   void SetKeyProfileSwitchHandler(std::function<void(int profile)> handler);
 
+  // ---- command line actions (KeyboardDlgCommands.cpp) ----
+  // Runs a command handed over the activation channel (its text as the
+  // channel carried it) on the worker and returns the result's text. Called on
+  // the channel's thread; waits until the worker is done with it, or it was
+  // dropped (no keyboard) or the window closed.
+  std::string RunHandedCommand(const std::string& text);
+
   // ---- pop-ups ----
   // Modal message box centred on the screen; returns its result.
   int ShowMessageBox(const CString& text, const CString& caption, MWindow* parent, int style);
@@ -234,6 +241,14 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void ExitNow();
   void RemoveTrayIcon();
   void RunTask(int id);
+  // Worker (task 15): every handed command waiting, in order.
+  void RunHandedCommands();
+  struct HandedCommand;
+  std::mutex handedMutex_;  // guards handed_
+  std::vector<std::shared_ptr<HandedCommand>> handed_;
+  bool handedRefused_ = false;  // the worker has stopped (under handedMutex_)
+  // Fails every handed command still waiting, and every later one.
+  void RefuseHandedCommands();
   bool TaskClosesBusyDialog(int id) const;
   void FinishBusyTicket(unsigned ticket);
 

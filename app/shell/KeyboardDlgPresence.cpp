@@ -10,6 +10,7 @@
 #include "app/data/AppFolders.h"
 #include "app/data/AppIdentity.h"
 #include "app/shell/AppRegistry.h"
+#include "app/shell/Doctor.h"
 #include "app/shell/KeyboardDlg.h"
 #include "korinui/CDeviceCtrl.h"
 
@@ -28,6 +29,9 @@ void KeyboardDlg::RefreshConnectionView() {
   DevicePresence* presence = Presence();
   const bool connected = presence && presence->Connected();
   frame_.SetDeviceStateText(connected);
+  // A keyboard that is there but may not be opened is not "not connected":
+  // the page says why and what to do.
+  frame_.SetDeviceProblem(connected ? std::wstring() : DeviceAccessProblem(Devices(), Models()));
   if (!connected) {
     // Nothing to send to: forget the keyboard, so that the next one to come
     // (the same or another) is selected afresh, with its pages reloaded.

@@ -47,6 +47,7 @@ namespace {
 constexpr UINT kCentre = 1;  // horizontal alignment word
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr ARGB kDeviceStateColour = 0xFFC8C8C8;
+constexpr ARGB kProblemColour = 0xFFFFB45A;
 constexpr ARGB kSelectorColour = 0xFFC95100;
 constexpr ARGB kFooterColour = 0xFF969696;
 constexpr ARGB kTabTextColour = 0xFFADADAD;
@@ -157,6 +158,9 @@ void KeyboardFrame::CreateDevicePage() {
   deviceState = As<MText>(devicePage->CreateArea(L"MText", kDeviceState, CRect(), L""));
   SetUpText(deviceState, kDeviceStateColour, 20, FontStyleBold, true);
   if (deviceState) deviceState->SetTitle(GetText(60).c_str());
+  deviceProblem = As<MText>(devicePage->CreateArea(L"MText", kDeviceProblem, CRect(), L""));
+  SetUpText(deviceProblem, kProblemColour, 16, FontStyleRegular, true);
+  if (deviceProblem) deviceProblem->SetWordWrap(1);
   deviceSelector = As<CDeviceCtrl>(devicePage->CreateControl(L"CDeviceCtrl", kDeviceSelector, CRect(), L""));
   SetUpText(deviceSelector, kSelectorColour, 20, FontStyleBold, false);
   if (deviceSelector) deviceSelector->SetImage(L"img_device_state.png", 4);
@@ -238,6 +242,12 @@ void KeyboardFrame::SetDeviceStateText(bool connected) {
   if (deviceState) deviceState->SetTitle(GetText(connected ? 60 : 61).c_str());
 }
 
+void KeyboardFrame::SetDeviceProblem(const std::wstring& text) {
+  constexpr int kFoundNotOpened = 739;
+  if (deviceProblem) deviceProblem->SetTitle(text.c_str());
+  if (deviceState && !text.empty()) deviceState->SetTitle(GetText(kFoundNotOpened).c_str());
+}
+
 void KeyboardFrame::SetCloseTip(int exitMode) {
   if (closeButton) closeButton->SetTooltip(GetText(FrameCloseTipText(exitMode)).c_str());
 }
@@ -308,6 +318,7 @@ MControl* KeyboardFrame::Control(UINT id) const {
     case kMacroPage: return macroPage;
     case kSettingsPage: return settingsPage;
     case kDeviceState: return deviceState;
+    case kDeviceProblem: return deviceProblem;
     case kDeviceSelector: return deviceSelector;
     case kCopyright: return copyright;
     case kVersion: return version;

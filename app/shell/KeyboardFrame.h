@@ -57,6 +57,7 @@ inline constexpr UINT kDeviceState = 52;
 inline constexpr UINT kDeviceSelector = 53;
 inline constexpr UINT kCopyright = 54;
 inline constexpr UINT kVersion = 55;
+inline constexpr UINT kDeviceProblem = 56;
 }  // namespace frame_id
 
 // Tab indexes of the strip and the item ids they carry.
@@ -145,6 +146,8 @@ class KeyboardFrame {
   // tool tips, device state), then the pages' text steps.
   void RefreshTexts(bool connected, int exitMode);
   void SetDeviceStateText(bool connected);
+  // Below the selector: why a keyboard that is there cannot be used (empty: nothing shown).
+  void SetDeviceProblem(const std::wstring& text);
   void SetCloseTip(int exitMode);
 
   int SelectedTab() const { return selectedTab_; }
@@ -210,6 +213,7 @@ class KeyboardFrame {
   MTabLayout* settingsPage = nullptr;
   MTabCtrl* tabs = nullptr;
   MText* deviceState = nullptr;
+  MText* deviceProblem = nullptr;  // why a keyboard that is there cannot be opened
   CDeviceCtrl* deviceSelector = nullptr;
   MText* version = nullptr;
   MText* copyright = nullptr;

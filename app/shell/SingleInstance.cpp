@@ -37,6 +37,10 @@ void SingleInstance::SetRequestHandler(platform::ActivationServer::Handler handl
   if (server_) server_->SetHandler(std::move(handler));
 }
 
+void SingleInstance::SetCommandHandler(platform::ActivationServer::CommandHandler handler) {
+  if (server_) server_->SetCommandHandler(std::move(handler));
+}
+
 bool PostExternalExit(long long parameter) {
   return platform::SendActivationRequest(
       ActivationSocketPath(), {platform::ActivationRequest::Kind::ExternalExit, parameter});

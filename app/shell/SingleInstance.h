@@ -26,6 +26,8 @@ class SingleInstance {
   // "ignored". An empty function removes the receiver; after the call the old
   // one is not running. Does nothing without a channel.
   void SetRequestHandler(platform::ActivationServer::Handler handler);
+  // The same for command line actions handed over by a later start.
+  void SetCommandHandler(platform::ActivationServer::CommandHandler handler);
 
   bool HoldsLock() const { return lock_ != nullptr; }
   bool HasChannel() const { return server_ != nullptr; }

@@ -59,18 +59,21 @@ void ProfileListFeature::MakeCurrent(int profile) {
   context_.Queue(task::kUploadKeys, Busy::Dialog);
 }
 
+void ProfileListFeature::SeedProfiles() {
+  ProfileDatabase& db = context_.Profiles();
+  std::vector<ProfileRow> rows;
+  if (db.ListProfiles(rows) != 0) return;
+  const int first = db.AddProfile(DefaultName(1), L"");
+  db.WriteDefaultConfig();
+  db.AddProfile(DefaultName(2), L"");
+  db.AddProfile(DefaultName(3), L"");
+  if (first > 0) db.SetActiveProfile(first);
+}
+
 void ProfileListFeature::LoadList() {
   if (!view_) return;
   ProfileDatabase& db = context_.Profiles();
-  std::vector<ProfileRow> rows;
-  if (db.ListProfiles(rows) == 0) {
-    // A new keyboard: three profiles, the first with the default assignments.
-    const int first = db.AddProfile(DefaultName(1), L"");
-    db.WriteDefaultConfig();
-    db.AddProfile(DefaultName(2), L"");
-    db.AddProfile(DefaultName(3), L"");
-    if (first > 0) db.SetActiveProfile(first);
-  }
+  SeedProfiles();
   view_->SetProfiles(Items());
   const int active = db.GetActiveProfile();
   view_->SelectProfile(active);

@@ -22,6 +22,9 @@ class ProfileListFeature final : public Feature {
   void KeyboardLoaded(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
   void FactoryRestored(const KeyboardSnapshot& keyboard) override;
 
+  // A keyboard without key profiles gets its three defaults, the first with
+  // the default assignments and active. Any thread.
+  void SeedProfiles();
   // ---- page (user-interface thread) ----
   void SetView(ProfileListView* view) { view_ = view; }
   void LoadList();

@@ -1,12 +1,15 @@
 // The command line: known switches, an unknown one refused with status 2 and
 // a word on standard error, help and version printed, and --exit with no
-// instance running saying so.
+// instance running saying so; the keyboard actions and their values, and how
+// they travel to a running instance.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/shell/EntryPoint.h"
+#include "platform/ActivationChannel.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -55,6 +58,59 @@ TEST(EntryOptions, ExitWithNothingRunningSaysSo) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunEntryPoint(Parse({"--exit"})), 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("no running instance"), std::string::npos);
+}
+
+TEST(CommandLineOptions, ActionsAndTheirValues) {
+  const EntryOptions mode = Parse({"--simulate", "--mode", "5", "--brightness", "2", "--speed", "0"});
+  ASSERT_TRUE(mode.command);
+  EXPECT_TRUE(mode.error.empty());
+  EXPECT_TRUE(mode.simulate);
+  EXPECT_EQ(*mode.command, (DeviceCommand{DeviceCommand::Kind::Mode, 5, 2, 0, ""}));
+  EXPECT_EQ(Parse({"--profile", "3"}).command->number, 3);
+  EXPECT_EQ(Parse({"--list"}).command->kind, DeviceCommand::Kind::List);
+  // A relative file is made absolute here: the running instance works elsewhere.
+  const EntryOptions exported = Parse({"--export", "2", "sub/../p.xml"});
+  ASSERT_TRUE(exported.command);
+  EXPECT_EQ(exported.command->file, (std::filesystem::current_path() / "p.xml").string());
+  EXPECT_EQ(Parse({"--import", "/tmp/a b.xml"}).command->file, "/tmp/a b.xml");
+}
+
+TEST(CommandLineOptions, WrongValuesAreRefused) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--mode"}, "'--mode' needs a number"},
+      {{"--mode", "x"}, "'--mode' takes a number, not 'x'"},
+      {{"--mode", "-1"}, "'--mode' takes a number, not '-1'"},
+      {{"--mode", "3x"}, "'--mode' takes a number, not '3x'"},
+      {{"--mode", "99999999999"}, "'--mode' takes a number, not '99999999999'"},
+      {{"--brightness", "2"}, "'--brightness' goes with '--mode'"},
+      {{"--profile", "2", "--speed", "1"}, "'--speed' goes with '--mode'"},
+      {{"--mode", "2", "--list"}, "one action at a time ('--list' after another)"},
+      {{"--export", "2"}, "'--export' needs a file name"},
+      {{"--export", "x", "f.xml"}, "'--export' takes a profile number, not 'x'"},
+      {{"--import", ""}, "'' is not a usable file name"},
+  };
+  for (const auto& [args, error] : cases) EXPECT_EQ(Parse(args).error, error) << args[0];
+}
+
+TEST(CommandLineOptions, CommandsAndResultsSurviveTheChannel) {
+  const DeviceCommand commands[] = {
+      {DeviceCommand::Kind::Mode, 7, 4, std::nullopt, ""},
+      {DeviceCommand::Kind::Export, 12, std::nullopt, std::nullopt, "/tmp/we ird\n%20 \"$(x)\";`y`/é.xml"},
+      {DeviceCommand::Kind::List, 0, std::nullopt, std::nullopt, ""},
+  };
+  for (const DeviceCommand& c : commands) {
+    // Through the channel's own line format, as a running instance receives it.
+    const auto line = platform::FormatActivationRequest({platform::ActivationRequest::Kind::Command, 0,
+                                                         FormatDeviceCommand(c)});
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    const auto request = platform::ParseActivationRequest(line);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(ParseDeviceCommand(request->command), c);
+  }
+  const CommandResult result{3, "a\tb\n", "x\n"};
+  EXPECT_EQ(ParseCommandResult(FormatCommandResult(result)), result);
+  for (const char* bad : {"", "mode", "paint\x1f" "1\x1f\x1f\x1f", "mode\x1f" "x\x1f\x1f\x1f", "mode\x1f" "1\x1f" "b\x1f\x1f"})
+    EXPECT_FALSE(ParseDeviceCommand(bad)) << bad;
 }
 
 }  // namespace
