@@ -19,14 +19,16 @@ class ProgramSettings {
   virtual ~ProgramSettings() = default;
   virtual int Language() const = 0;
   // Made current and stored; every text of the window is shown in it at once.
-  virtual void SetLanguage(int id) = 0;
+  // False when it could not be kept (the settings file could not be written).
+  virtual bool SetLanguage(int id) = 0;
   // What the desktop's locale asks for: 2052 for simplified Chinese, else 1033.
   virtual int DefaultLanguage() const = 0;
   // The close button asks again next time.
-  virtual void ResetCloseBehaviour() = 0;
+  virtual bool ResetCloseBehaviour() = 0;
   // Starting with the desktop session.
   virtual bool AutostartEnabled() const = 0;
-  virtual void SetAutostart(bool on) = 0;
+  // False when the autostart entry could not be written or removed.
+  virtual bool SetAutostart(bool on) = 0;
   // The selected model's database deleted and made again empty, and its
   // layout's first group read again. False, with nothing done, before any
   // model was selected.

@@ -58,21 +58,21 @@ std::optional<int> ReadNumber(const platform::SettingsStore& key, const std::wst
   return DecimalValue(text);
 }
 
-void WriteValue(const std::wstring& name, const std::wstring& text) {
+bool WriteValue(const std::wstring& name, const std::wstring& text) {
   const auto key = AppKey();
-  if (key.Probe() == platform::SettingsStore::Access::Denied) return;
-  key.Write(WideToUtf8(name), WideToUtf8(text));
+  if (key.Probe() == platform::SettingsStore::Access::Denied) return false;
+  return key.Write(WideToUtf8(name), WideToUtf8(text));
 }
 
 }  // namespace
 
 int ReadLanguageId() { return ReadNumber(AppKey(), L"LCID").value_or(kFallbackLanguage); }
 
-void SaveLanguageId(int id) { WriteValue(L"LCID", std::to_wstring(id)); }
+bool SaveLanguageId(int id) { return WriteValue(L"LCID", std::to_wstring(id)); }
 
 int ReadRegistryInt(const CString& name) { return ReadNumber(AppKey(), name).value_or(0); }
 
-void WriteRegistryString(const CString& name, const CString& text) { WriteValue(name, text); }
+bool WriteRegistryString(const CString& name, const CString& text) { return WriteValue(name, text); }
 
 std::wstring UnusableSettingsPath() {
   const auto key = AppKey();

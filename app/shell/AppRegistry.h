@@ -14,7 +14,8 @@ int ReadLanguageId();
 
 // Writes "LCID" as "%d" of id. A store that does not exist yet is created;
 // one that exists but cannot be opened is left alone.
-void SaveLanguageId(int id);
+// False when the value could not be kept.
+bool SaveLanguageId(int id);
 
 // The named value as a decimal number ("12abc" gives 12, as the C conversion
 // does); 0 when absent, unreadable, not a number, or the store cannot be
@@ -22,7 +23,7 @@ void SaveLanguageId(int id);
 int ReadRegistryInt(const CString& name);
 
 // Writes the named text value, with the same rules as SaveLanguageId.
-void WriteRegistryString(const CString& name, const CString& text);
+bool WriteRegistryString(const CString& name, const CString& text);
 
 // The settings file's path when the store can neither be opened nor created
 // (a folder in its place, no permission, a config folder that cannot be

@@ -26,11 +26,11 @@ namespace {
 class NoSettings final : public ProgramSettings {
  public:
   int Language() const override { return 0; }
-  void SetLanguage(int) override {}
+  bool SetLanguage(int) override { return false; }
   int DefaultLanguage() const override { return DefaultInterfaceLanguage(); }
-  void ResetCloseBehaviour() override {}
+  bool ResetCloseBehaviour() override { return false; }
   bool AutostartEnabled() const override { return false; }
-  void SetAutostart(bool) override {}
+  bool SetAutostart(bool) override { return false; }
   bool RebuildModelData() override { return false; }
 };
 

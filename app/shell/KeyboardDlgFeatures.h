@@ -18,11 +18,11 @@
 struct KeyboardDlg::Settings final : ProgramSettings {
   explicit Settings(KeyboardDlg& dlg) : dlg_(dlg) {}
   int Language() const override;
-  void SetLanguage(int id) override;
+  bool SetLanguage(int id) override;
   int DefaultLanguage() const override;
-  void ResetCloseBehaviour() override;
+  bool ResetCloseBehaviour() override;
   bool AutostartEnabled() const override;
-  void SetAutostart(bool on) override;
+  bool SetAutostart(bool on) override;
   bool RebuildModelData() override;
 
   KeyboardDlg& dlg_;

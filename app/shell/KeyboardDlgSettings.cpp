@@ -27,22 +27,24 @@ platform::Autostart SessionAutostart() {
 
 int KeyboardDlg::Settings::Language() const { return CurrentLanguageId(); }
 
-void KeyboardDlg::Settings::SetLanguage(int id) {
+bool KeyboardDlg::Settings::SetLanguage(int id) {
   SetCurrentLanguageId(id);
-  SaveLanguageId(id);
+  const bool kept = SaveLanguageId(id);
   dlg_.RefreshTexts();
+  return kept;
 }
 
 int KeyboardDlg::Settings::DefaultLanguage() const { return DefaultInterfaceLanguage(); }
 
-void KeyboardDlg::Settings::ResetCloseBehaviour() {
-  WriteRegistryString(L"exit_mode", L"0");
+bool KeyboardDlg::Settings::ResetCloseBehaviour() {
+  const bool kept = WriteRegistryString(L"exit_mode", L"0");
   dlg_.frame_.SetCloseTip(0);  // the close button's tip follows the mode
+  return kept;
 }
 
 bool KeyboardDlg::Settings::AutostartEnabled() const { return SessionAutostart().IsEnabled(); }
 
-void KeyboardDlg::Settings::SetAutostart(bool on) { SessionAutostart().Set(on); }
+bool KeyboardDlg::Settings::SetAutostart(bool on) { return SessionAutostart().Set(on); }
 
 bool KeyboardDlg::Settings::RebuildModelData() {
   if (dlg_.selectedModel_ < 0) return false;

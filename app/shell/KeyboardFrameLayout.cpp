@@ -26,7 +26,8 @@ std::vector<FramePlace> FrameLayout(CRect client) {
       {kWebsite, CRect(w - 160, 10, w - 130, 40)},
       {kDeviceState, CRect(col, 280, col + 350, 318)},
       {kDeviceSelector, CRect(col, 318, col + 350, 538)},
-      {kDeviceProblem, CRect(col - 185, 548, col + 535, 650)},
+      // Over the selector, which lists nothing while no keyboard can be used.
+      {kDeviceProblem, CRect(col - 185, 330, col + 535, 440)},
       {kVersion, CRect(10, h - 40, 170, h - 5)},
       {kCopyright, CRect(half - 350, h - 40, half + 350, h - 5)},
       {kTabStrip, CRect(1, 60, 61, h - 10)},

@@ -428,4 +428,95 @@ TEST_F(VmDeviceLink, UnplugDuringMacroUploadIsARemovalAndPlugAnArrival) {
               std::vector<Bytes>{Frame({0x07, 0xFF, 0xFF, 0x01, 0x01, 0x01})});
 }
 
+// What this process holds: its threads and its open descriptors.
+size_t Entries(const char* folder) {
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+}
+
+TEST_F(VmDeviceLink, AKeyboardThatStopsAnsweringReadsHoldsNothingUp) {
+    first_.VendorInterface().SetFeatureSilent(true);
+    int version = 0x1234;
+    const auto start = std::chrono::steady_clock::now();
+    auto read = std::async(std::launch::async, [&] { manager_.ReadFirmwareVersion(firstIndex_, version); });
+    // The other keyboard is served while the silent one keeps its read waiting.
+    ASSERT_TRUE(first_.VendorInterface().WaitForReports(1, 5s));
+    second_.VendorInterface().ClearReports();
+    KeyboardProtocol(manager_, secondIndex_).SetLightMode(DeviceFamily::Second, 2, 1, 1, std::nullopt);
+    EXPECT_TRUE(second_.VendorInterface().WaitForReports(1, 3s)) << "one silent keyboard stops the others";
+    ASSERT_EQ(read.wait_for(20s), std::future_status::ready) << "a silent keyboard hangs the firmware read";
+    read.get();
+    EXPECT_EQ(version, 0x1234) << "no answer is no version";
+    std::printf("[ figures  ] unanswered firmware read gave up after %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start).count()));
+
+    // Answering again, it is the same keyboard: nothing was left broken.
+    first_.VendorInterface().SetFeatureSilent(false);
+    first_.VendorInterface().ClearReports();
+    KeyboardProtocol(manager_, firstIndex_).SetLightMode(DeviceFamily::First, 2, 1, 1, std::nullopt);
+    EXPECT_EQ(Features(first_.VendorInterface()),
+              std::vector<Bytes>{Frame({0x07, 0xFF, 0xFF, 0x01, 0x01, 0x01})});
+    manager_.ReadFirmwareVersion(firstIndex_, version);
+    EXPECT_EQ(version, 0x0105);
+}
+
+TEST_F(VmDeviceLink, UnplugDuringTheFirmwareReadEndsIt) {
+    first_.VendorInterface().SetFeatureSilent(true);
+    int version = 0x1234;
+    auto read = std::async(std::launch::async, [&] { manager_.ReadFirmwareVersion(firstIndex_, version); });
+    ASSERT_TRUE(first_.VendorInterface().WaitForReports(1, 5s));
+    first_.Unplug();
+    ASSERT_EQ(read.wait_for(12s), std::future_status::ready) << "the read waits on a gone keyboard";
+    read.get();
+    EXPECT_EQ(version, 0x1234);
+
+    std::string error;
+    first_.VendorInterface().SetFeatureSilent(false);  // plugged back in, it answers
+    ASSERT_TRUE(first_.Plug(&error)) << error;
+    presence_->ReopenDevices();
+    const int index = manager_.IndexOf(0x24AE, 0x4076);
+    ASSERT_NE(index, -1);
+    manager_.ReadFirmwareVersion(index, version);
+    EXPECT_EQ(version, 0x0105);
+}
+
+TEST_F(VmDeviceLink, AReplugStormLeavesOneKeyboardAndNothingBehind) {
+    const size_t threads = Entries("/proc/self/task");
+    const size_t fds = Entries("/proc/self/fd");
+    {
+        platform::HidHotplugMonitor monitor({DeviceManager::kCommandUsagePage, DeviceManager::kCommandUsage});
+        ASSERT_TRUE(monitor.Start([this](platform::HidPresenceEvent e, const std::wstring& name) {
+            presence_->OnDeviceChange(e, name);
+        }));
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 50; ++i) {
+            first_.Unplug();
+            // Some cycles re-open in between, as the window's worker would.
+            if (i % 5 == 0) presence_->ReopenDevices();
+            ASSERT_TRUE(first_.Plug(&error)) << "cycle " << i << ": " << error;
+        }
+        std::printf("[ figures  ] 50 unplug/plug cycles took %lld ms\n",
+                    static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count()));
+        std::this_thread::sleep_for(1s);  // the last events arrive
+        monitor.Stop();
+    }
+    ASSERT_TRUE(presence_->ReopenDevices());
+    EXPECT_EQ(manager_.Count(), 2);
+    const int index = manager_.IndexOf(0x24AE, 0x4076);
+    ASSERT_NE(index, -1);
+    EXPECT_EQ(selector_.State(0x24AE, 0x4076), std::optional<bool>(true));
+    first_.VendorInterface().ClearReports();
+    KeyboardProtocol(manager_, index).SetLightMode(DeviceFamily::First, 2, 1, 1, std::nullopt);
+    EXPECT_EQ(Features(first_.VendorInterface()),
+              std::vector<Bytes>{Frame({0x07, 0xFF, 0xFF, 0x01, 0x01, 0x01})});
+    EXPECT_EQ(Entries("/proc/self/task"), threads);
+    EXPECT_EQ(Entries("/proc/self/fd"), fds);
+    std::printf("[ figures  ] after the storm: %zu threads, %zu descriptors (before: %zu, %zu)\n",
+                Entries("/proc/self/task"), Entries("/proc/self/fd"), threads, fds);
+}
+
 }  // namespace

@@ -175,6 +175,11 @@ void UhidDevice::SetFeatureReply(uint8_t reportNumber, std::vector<uint8_t> repl
     featureReplies_.emplace_back(reportNumber, std::move(reply));
 }
 
+void UhidDevice::SetFeatureSilent(bool silent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    featureSilent_ = silent;
+}
+
 std::vector<ReceivedReport> UhidDevice::Reports() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return reports_;
@@ -283,6 +288,10 @@ void UhidDevice::HandleEvent(const void* raw) {
         r.kind = ReceivedReport::Kind::GetFeature;
         r.reportNumber = ev->u.get_report.rnum;
         Record(std::move(r));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (featureSilent_) break;
+        }
 
         auto reply = std::make_unique<uhid_event>();
         std::memset(reply.get(), 0, sizeof(uhid_event));

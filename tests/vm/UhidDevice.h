@@ -67,6 +67,9 @@ public:
     // (bytes as the host will see them, report id included). Other numbers are
     // answered with an error.
     void SetFeatureReply(uint8_t reportNumber, std::vector<uint8_t> reply);
+    // A device that stops answering: GET_REPORT requests are recorded but never
+    // answered (the kernel gives up on them after its own timeout).
+    void SetFeatureSilent(bool silent);
 
     // The reports received since creation or the last ClearReports, in order.
     std::vector<ReceivedReport> Reports() const;
@@ -98,6 +101,7 @@ private:
     size_t destroyAfter_ = 0;  // 0: never
     std::vector<ReceivedReport> reports_;
     std::vector<std::pair<uint8_t, std::vector<uint8_t>>> featureReplies_;
+    bool featureSilent_ = false;
     std::thread thread_;
 };
 

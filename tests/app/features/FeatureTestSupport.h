@@ -20,11 +20,20 @@ namespace {
 class FakeProgramSettings final : public ProgramSettings {
  public:
   int Language() const override { return language; }
-  void SetLanguage(int id) override { language = id; }
+  bool SetLanguage(int id) override {
+    language = id;
+    return writable;
+  }
   int DefaultLanguage() const override { return localeLanguage; }
-  void ResetCloseBehaviour() override { closeReset = true; }
+  bool ResetCloseBehaviour() override {
+    closeReset = true;
+    return writable;
+  }
   bool AutostartEnabled() const override { return autostart; }
-  void SetAutostart(bool on) override { autostart = on; }
+  bool SetAutostart(bool on) override {
+    if (writable) autostart = on;
+    return writable;
+  }
   bool RebuildModelData() override {
     if (!modelSelected) return false;
     ++rebuilds;
@@ -32,6 +41,7 @@ class FakeProgramSettings final : public ProgramSettings {
   }
   int language = 2052, localeLanguage = 1033, rebuilds = 0;
   bool closeReset = false, autostart = false, modelSelected = true;
+  bool writable = true;  // false: every write fails, as on a full disk
 };
 
 class TestFeatureContext final : public FeatureContext {

@@ -58,6 +58,35 @@ TEST_F(SettingsLogic, ThePageShowsTheStoredLanguageAndAutostart) {
   EXPECT_FALSE(ctx_.settings.autostart);
 }
 
+// A full disk (or a settings file that cannot be written): every change the
+// tab makes says where it failed, and the autostart box shows what will happen.
+TEST_F(SettingsLogic, ChangesThatCannotBeKeptAreSaid) {
+  constexpr std::pair<int, int> kNotKept{56, 740}, kAutostartNotKept{56, 741};
+  ctx_.settings.writable = false;
+  settings_.LanguageChosen(1033);
+  EXPECT_EQ(ctx_.settings.language, 1033);  // still shown in it until the end
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{kNotKept}));
+
+  view_.messages.clear();
+  view_.autostart = true;  // the click ticked the box
+  settings_.AutostartToggled(true);
+  EXPECT_FALSE(view_.autostart);
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{kAutostartNotKept}));
+
+  view_.messages.clear();
+  ctx_.settings.autostart = true;
+  settings_.RestoreFactorySettings();
+  EXPECT_TRUE(view_.autostart);  // the entry is still there
+  EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{168, 167}, kNotKept, kAutostartNotKept}));
+
+  // Once the disk has room, nothing is said.
+  ctx_.settings.writable = true;
+  view_.messages.clear();
+  settings_.LanguageChosen(2052);
+  settings_.AutostartToggled(false);
+  EXPECT_TRUE(view_.messages.empty());
+}
+
 TEST_F(SettingsLogic, RestoringFactorySettings) {
   struct Case {
     bool confirm, modelSelected;

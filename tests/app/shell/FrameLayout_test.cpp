@@ -22,7 +22,7 @@ const Places kAt1200x720 = {
     {44, CRect(1040, 10, 1070, 40)},   {52, CRect(425, 280, 775, 318)},  {53, CRect(425, 318, 775, 538)},
     {55, CRect(10, 680, 170, 715)},    {54, CRect(250, 680, 950, 715)},  {46, CRect(1, 60, 61, 710)},
     {47, CRect(60, 60, 1199, 719)},    {48, CRect(60, 60, 1199, 719)},   {49, CRect(60, 60, 1199, 719)},
-    {50, CRect(60, 60, 1199, 719)},    {51, CRect(60, 60, 1199, 719)},
+    {50, CRect(60, 60, 1199, 719)},    {51, CRect(60, 60, 1199, 719)},   {56, CRect(240, 330, 960, 440)},
 };
 const Places kAt1000x600 = {
     {30, CRect(0, 0, 1000, 600)},      {31, CRect(0, 0, 1, 600)},        {33, CRect(999, 0, 1000, 600)},
@@ -32,7 +32,7 @@ const Places kAt1000x600 = {
     {44, CRect(840, 10, 870, 40)},     {52, CRect(325, 280, 675, 318)},  {53, CRect(325, 318, 675, 538)},
     {55, CRect(10, 560, 170, 595)},    {54, CRect(150, 560, 850, 595)},  {46, CRect(1, 60, 61, 590)},
     {47, CRect(60, 60, 999, 599)},     {48, CRect(60, 60, 999, 599)},    {49, CRect(60, 60, 999, 599)},
-    {50, CRect(60, 60, 999, 599)},     {51, CRect(60, 60, 999, 599)},
+    {50, CRect(60, 60, 999, 599)},     {51, CRect(60, 60, 999, 599)},    {56, CRect(140, 330, 860, 440)},
 };
 
 Places ToMap(const std::vector<FramePlace>& places) {
@@ -86,7 +86,7 @@ TEST(FrameLayout, ControlsAreCreatedInTheirOrderAndPlace) {
     if (c->GetControlID() > 2) pageControls.push_back(c->GetControlID());  // 1 and 2: scroll bars
   EXPECT_EQ(areas, (std::vector<UINT>{30, 31, 33, 32, 34, 35, 36, 38, 39, 40}));
   EXPECT_EQ(controls, (std::vector<UINT>{41, 42, 44, 47, 48, 49, 50, 51, 46}));
-  EXPECT_EQ(pageAreas, (std::vector<UINT>{52, 55, 54}));
+  EXPECT_EQ(pageAreas, (std::vector<UINT>{52, 56, 55, 54}));
   EXPECT_EQ(pageControls, (std::vector<UINT>{53}));
   dlg.DestroyWindow();
 }
