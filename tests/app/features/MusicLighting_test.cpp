@@ -186,6 +186,19 @@ TEST_F(MusicCapture, AToneOfKnownAmplitudeGivesItsLevel) {
   }
 }
 
+TEST_F(MusicCapture, AKeyboardPulledWhileLevelsFlowGetsThemAgainWhenBack) {
+  ChooseMusic(100);
+  lighting_.SetTabShown(true);
+  ASSERT_TRUE(WaitForLevel([](int) { return true; }, 5));
+  ctx_.rig.bus->Unplug(*ctx_.rig.keyboard);
+  ctx_.rig.Reopen();  // as the window's worker does on the removal
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // levels go nowhere meanwhile
+  EXPECT_TRUE(music_.Recording());
+  ctx_.rig.bus->Plug(*ctx_.rig.keyboard);
+  ctx_.rig.Reopen();
+  EXPECT_TRUE(WaitForLevel([](int) { return true; }, 5)) << "no levels after the keyboard came back";
+}
+
 // A sound server of the test's own, so that it can be killed and started again.
 class PrivateServer {
  public:
