@@ -30,13 +30,16 @@ void ServeFor(int ms) {
 
 }  // namespace
 
-X11TextPaster::X11TextPaster() { videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
+// The display is reached on the first paste, not when the features are made:
+// a command line action without a window never touches it.
+X11TextPaster::X11TextPaster() = default;
 
 X11TextPaster::~X11TextPaster() {
   if (videoReady_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool X11TextPaster::PasteText(const std::wstring& text) {
+  if (!videoReady_) videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (!videoReady_) return false;
   if (SDL_SetClipboardText(base::WideToUtf8(text).c_str()) != 0) return false;
   std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
