@@ -3,9 +3,6 @@
 // the doctor.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -14,11 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "app/shell/SingleInstance.h"
-#include "platform/ActivationChannel.h"
+#include "ProgramProcess.h"
 #include "support/TempFolder.h"
-
-extern char** environ;
 
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
@@ -60,28 +54,14 @@ class ProgramCommands : public ::testing::Test {
   }
 
   pid_t Start(std::vector<std::string> args, const std::string& name) {
-    const std::string exe = std::string(KEYSTREL_BIN_DIR) + "/keystrel";
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = root_ / (name + ".out"), err = root_ / (name + ".err");
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return programtest::StartProgram(std::move(args), root_ / (name + ".out"), root_ / (name + ".err"));
   }
 
   ProgramRun Program(std::vector<std::string> args) {
     static int n = 0;
     const std::string name = "run" + std::to_string(++n);
     ProgramRun run;
-    const pid_t pid = Start(std::move(args), name);
-    int status = 0;
-    if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.status = programtest::WaitProgram(Start(std::move(args), name), 60000);
     run.out = ReadFile(root_ / (name + ".out"));
     run.err = ReadFile(root_ / (name + ".err"));
     return run;
@@ -90,12 +70,7 @@ class ProgramCommands : public ::testing::Test {
   // The window instance, ready once its channel takes requests.
   bool StartWindow() {
     window_ = Start({"--simulate"}, "window");
-    for (int waited = 0; window_ > 0 && waited < 20000; waited += 50) {
-      if (platform::SendActivationRequest(ActivationSocketPath(), {platform::ActivationRequest::Kind::Activate, 0}, 500))
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return window_ > 0 && programtest::WaitForWindow(20000);
   }
 
   // The keyboard's log without its reads and times: what was sent, in order.

@@ -2,13 +2,11 @@
 // and starts the shipped program as the second start.
 #include "app/shell/SingleInstance.h"
 
+#include "ProgramProcess.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -17,9 +15,10 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 using platform::ActivationRequest;
+using programtest::StartProgram;
+using programtest::WaitForWindow;
+using programtest::WaitProgram;
 using testsupport::ScopedEnv;
 using testsupport::TempFolder;
 using Kind = ActivationRequest::Kind;
@@ -44,47 +43,7 @@ class Received {
   std::vector<ActivationRequest> requests_;
 };
 
-// Starts the program with the test's environment and the given options; the
-// process id, or -1.
-pid_t StartProgram(std::vector<std::string> options = {}) {
-  const std::string exe = std::string(KEYSTREL_BIN_DIR) + "/keystrel";
-  std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-  for (auto& o : options) argv.push_back(o.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int rc = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-// The exit code, or -1 when the process did not end normally within the time
-// (it is then killed).
-int WaitProgram(pid_t pid, int timeoutMs = 10000) {
-  if (pid <= 0) return -1;
-  int status = 0;
-  for (int waited = 0; waited < timeoutMs; waited += 10) {
-    const pid_t r = ::waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  return -1;
-}
-
 int RunProgram(std::vector<std::string> options = {}) { return WaitProgram(StartProgram(std::move(options))); }
-
-// True once a running first instance answers on its channel (its window exists).
-bool WaitForWindow(int timeoutMs = 10000) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (platform::SendActivationRequest(ActivationSocketPath(), {Kind::Activate, 0}, 500)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
 
 class SingleInstanceStartup : public ::testing::Test {
  protected:
