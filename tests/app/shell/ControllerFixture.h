@@ -110,11 +110,16 @@ class ControllerTest : public ::testing::Test {
     dlg_->ShowWindow(SW_SHOW);
     Settle();
   }
-  // Clicks the middle of `r` as a user would: once the window takes input
-  // again (it takes none while a keyboard task runs, and the firmware check
-  // comes a few seconds after start, mid-test on a slow machine).
+  // True once the window takes input again. It takes none while a keyboard
+  // task runs, and the start's update and firmware checks (two and three
+  // seconds after start) can run mid-test on a slow machine, even inside the
+  // last pump of Settle: so a settled window is not yet proof it is enabled.
+  bool TakesInputAgain() {
+    return PumpUntil([this] { return korinui::win::IsWindowEnabled(dlg_->GetSafeHwnd()); });
+  }
+  // Clicks the middle of `r` as a user would: once the window takes input.
   void ClickInWindow(CRect r, bool right = false) {
-    ASSERT_TRUE(PumpUntil([this] { return korinui::win::IsWindowEnabled(dlg_->GetSafeHwnd()); }));
+    ASSERT_TRUE(TakesInputAgain());
     const CPoint at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     korinui::win::InjectMouseMove(dlg_->GetSafeHwnd(), at);
     korinui::win::InjectMouseButton(dlg_->GetSafeHwnd(), at, right, true);

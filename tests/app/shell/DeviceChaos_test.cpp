@@ -133,7 +133,7 @@ TEST_F(DeviceChaos, AKeyboardThatStopsAnsweringReadsLeavesTheWindowWorking) {
   keyboard->RejectFeatureReads(SimulatedKeyboard::kAlways);
   dlg_->QueueTask(task::kFirmwareCheck);
   AfterHotplug();
-  EXPECT_TRUE(dlg_->IsWindowEnabled());
+  EXPECT_TRUE(TakesInputAgain());
   EXPECT_EQ(dlg_->FindFeature<UpdateFeature>()->FirmwareVersion(), known) << "no answer is no version";
   EXPECT_EQ(dlg_->currentDeviceType_.load(), 101);
   // Sends still go out.

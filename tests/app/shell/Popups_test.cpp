@@ -88,7 +88,7 @@ TEST_F(ControllerTest, BusyDialogClosedByTheDeviceRefreshLeavesTheNextOneAlone) 
   dlg_->QueueTaskWithBusyDialog(KeyboardDef::kTaskSendLighting);
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
   Settle();
-  EXPECT_TRUE(dlg_->IsWindowEnabled());
+  EXPECT_TRUE(TakesInputAgain());
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(ControllerTest, StartWithNoKeyboardStaysDisconnectedAndSendsNothing) {
   ASSERT_NE(dlg_->Presence(), nullptr);
   EXPECT_FALSE(dlg_->Presence()->Connected());
   EXPECT_EQ(dlg_->currentDeviceType_.load(), 0);
-  EXPECT_TRUE(dlg_->IsWindowEnabled());
+  EXPECT_TRUE(TakesInputAgain());
   EXPECT_TRUE(dlg_->IsWindowVisible());
   EXPECT_TRUE(LogLines(LogPath(), "feature").empty());
 }
@@ -105,7 +105,7 @@ TEST_F(ControllerTest, TaskQueuedWhileDisconnectedIsDroppedAndItsBusyDialogClose
   EXPECT_EQ(dlg_->BusyDialog(), nullptr);
   EXPECT_TRUE(dlg_->IsTaskQueueEmpty());
   Settle();
-  EXPECT_TRUE(dlg_->IsWindowEnabled());
+  EXPECT_TRUE(TakesInputAgain());
   watchdog.join();
 }
 
@@ -133,7 +133,7 @@ TEST_F(ControllerTest, QuickTasksAlwaysReleaseTheirBusyDialog) {
   }
   Settle();
   EXPECT_EQ(ran.load(), 8);
-  EXPECT_TRUE(dlg_->IsWindowEnabled());
+  EXPECT_TRUE(TakesInputAgain());
 }
 
 TEST_F(ControllerTest, BusyDialogIsCentredOnTheMainWindowWithItsAnimation) {
