@@ -17,18 +17,23 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan.supp}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 
+# Each phase says when it starts, so a run that grows towards its time budget shows where.
+started=$SECONDS
+phase() { echo "=== $1 (at $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)"; }
+
 status=0
 for f in "${flavours[@]}"; do
-  echo "=== build $f"
+  phase "build $f"
   "$root/scripts/build.sh" "$f"
-  echo "=== test $f"
+  phase "test $f"
   label_args=()
-  # The TSan flavour runs the tests that use threads; the slow single-threaded crash
-  # and VM checks are left to the other flavours.
+  # The slow whole-program checks (crash, VM, soak, fuzz, install) run in the normal
+  # flavour only; the sanitizer flavours run the rest.
   if [ "$f" = tsan ]; then label_args=(-LE "no_tsan"); fi
   if [ "$f" = asan ]; then label_args=(-LE "no_asan"); fi
   if ! ctest --test-dir "$root/build/$f" --output-on-failure -j "$(nproc)" "${label_args[@]}"; then
     status=1
   fi
 done
+phase "end"
 exit $status
