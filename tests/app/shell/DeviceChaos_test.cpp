@@ -65,8 +65,11 @@ TEST_F(DeviceChaos, AReplugStormLeavesOneSelectedKeyboardAndNothingBehind) {
   EXPECT_TRUE(dlg_->frame_.Tabs()->IsVisible());
   EXPECT_EQ(dlg_->Devices().Count(), 1);
   EXPECT_EQ(keyboard->OpenHandleCount(), handles);
-  EXPECT_EQ(Entries("/proc/self/task"), threads);
-  EXPECT_EQ(Entries("/proc/self/fd"), fds);
+  // At most as many: a storm that leaks grows them, while a thread left by
+  // the libraries before the count (in a run of several tests in one
+  // process) may end meanwhile.
+  EXPECT_LE(Entries("/proc/self/task"), threads);
+  EXPECT_LE(Entries("/proc/self/fd"), fds);
   // The keyboard still answers and takes commands.
   keyboard->ClearReports();
   dlg_->QueueTask(KeyboardDef::kTaskLoadDevice);
