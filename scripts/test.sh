@@ -22,6 +22,7 @@ started=$SECONDS
 phase() { echo "=== $1 (at $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)"; }
 
 status=0
+failed_lists=()
 for f in "${flavours[@]}"; do
   phase "build $f"
   "$root/scripts/build.sh" "$f"
@@ -33,7 +34,18 @@ for f in "${flavours[@]}"; do
   if [ "$f" = asan ]; then label_args=(-LE "no_asan"); fi
   if ! ctest --test-dir "$root/build/$f" --output-on-failure -j "$(nproc)" "${label_args[@]}"; then
     status=1
+    failed_lists+=("$f")
   fi
 done
 phase "end"
+# A long log is often read from its tail only: run what failed once more (to tell a flake from
+# a fault; the status stays failed either way), then name it last.
+for f in "${failed_lists[@]}"; do
+  echo "=== once more, what failed in $f:"
+  ctest --test-dir "$root/build/$f" --rerun-failed --output-on-failure --timeout 300 2>&1 | tail -n 60 || true
+done
+for f in "${failed_lists[@]}"; do
+  echo "=== failed in $f:"
+  sed 's/^/    /' "$root/build/$f/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo "    (the build or ctest itself)"
+done
 exit $status
