@@ -15,9 +15,9 @@ PACKAGES=(
   xvfb xauth pulseaudio pulseaudio-utils dbus-x11 sqlite3 desktop-file-utils python3 openssl
   appstream dpkg-dev lintian file
 )
-# Extra packages for the virtual-machine HID test (udev: the rule's check in it) and the fuzz
-# run; optional, those tests skip without them.
-OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio udev clang libclang-rt-14-dev)
+# Extra packages for the virtual-machine HID test (udev: the rule's check in it), the fuzz run
+# and the soak (xdotool clicks its window); optional, those tests skip without them.
+OPTIONAL=(qemu-system-x86 linux-image-amd64 busybox-static cpio udev clang libclang-rt-14-dev xdotool)
 
 missing=()
 for p in "${PACKAGES[@]}" "${OPTIONAL[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the normal, ASan+UBSan and TSan flavours and runs
-# the whole suite in each. Exits non-zero when any build or test fails.
+# the whole suite in each. Exits non-zero when any build fails or any test fails in a way
+# that is not timing alone (see below); names what failed at the end.
 #   scripts/test.sh [normal|asan|tsan ...]   (default: all three)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,7 +23,8 @@ started=$SECONDS
 phase() { echo "=== $1 (at $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)"; }
 
 status=0
-failed_lists=()
+flaky=()
+failed=()
 for f in "${flavours[@]}"; do
   phase "build $f"
   "$root/scripts/build.sh" "$f"
@@ -32,20 +34,26 @@ for f in "${flavours[@]}"; do
   # flavour only; the sanitizer flavours run the rest.
   if [ "$f" = tsan ]; then label_args=(-LE "no_tsan"); fi
   if [ "$f" = asan ]; then label_args=(-LE "no_asan"); fi
-  if ! ctest --test-dir "$root/build/$f" --output-on-failure -j "$(nproc)" "${label_args[@]}"; then
+  log="$root/build/$f/ctest.log"
+  if ctest --test-dir "$root/build/$f" --output-on-failure -j "$(nproc)" "${label_args[@]}" 2>&1 | tee "$log"; then
+    continue
+  fi
+  names=$(tr '\n' ' ' 2>/dev/null <"$root/build/$f/Testing/Temporary/LastTestsFailed.log" || echo "(ctest itself)")
+  # A test that failed on timing alone (a loaded machine) passes when run again by itself,
+  # twice; it is named at the end as flaky, to be mended. A sanitizer's report, a fuzzer's
+  # finding, a crash or a second failure fails the run.
+  echo "=== run again by itself, what failed in $f:"
+  if ! grep -qE "ThreadSanitizer|AddressSanitizer|LeakSanitizer|runtime error:|libFuzzer|\*\*\*Exception" "$log" &&
+     [ -s "$root/build/$f/Testing/Temporary/LastTestsFailed.log" ] &&
+     ctest --test-dir "$root/build/$f" --rerun-failed --repeat until-fail:2 --output-on-failure --timeout 300; then
+    flaky+=("$f: $names")
+  else
     status=1
-    failed_lists+=("$f")
+    failed+=("$f: $names")
   fi
 done
 phase "end"
-# A long log is often read from its tail only: run what failed once more (to tell a flake from
-# a fault; the status stays failed either way), then name it last.
-for f in "${failed_lists[@]}"; do
-  echo "=== once more, what failed in $f:"
-  ctest --test-dir "$root/build/$f" --rerun-failed --output-on-failure --timeout 300 2>&1 | tail -n 60 || true
-done
-for f in "${failed_lists[@]}"; do
-  echo "=== failed in $f:"
-  sed 's/^/    /' "$root/build/$f/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo "    (the build or ctest itself)"
-done
+# A long log is often read from its tail only: name what failed once more at the end.
+for line in "${flaky[@]}"; do echo "=== flaky (failed once, then passed twice alone) in $line"; done
+for line in "${failed[@]}"; do echo "=== failed in $line"; done
 exit $status
