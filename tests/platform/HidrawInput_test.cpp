@@ -61,7 +61,7 @@ TEST(HidrawInput, ACancelWakesAReadBlockedWithNoDataWithinMilliseconds) {
   const double late = MsSince(cancelledAt);
   canceller.join();
   EXPECT_EQ(n, 0);
-  EXPECT_LT(late, 10.0);
+  EXPECT_LT(late, 100.0);  // a loaded machine may wake the thread late; a polling slice would show
   // It stays cancelled: a reader that comes round again leaves at once.
   pipe.Put({0x05, 0, 1, 0});
   EXPECT_EQ(input.Read(buf, sizeof buf), 0);

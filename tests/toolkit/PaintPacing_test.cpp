@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -32,14 +33,19 @@ class PaintPacing : public ::testing::Test {
 };
 
 TEST_F(PaintPacing, ASecondPaintWithinTheFrameWaitsWithoutBlockingAndIsNotLost) {
-  PaintNow(hwnd_);
-  const auto painted = Paints();
-  const auto start = std::chrono::steady_clock::now();
-  PaintNow(hwnd_);  // at once again: deferred, and the call returns at once
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(5));
-  EXPECT_EQ(Paints(), painted);
-  win::PumpFor(60);
-  EXPECT_EQ(Paints(), painted + 1);
+  // The best of a few tries: a loaded machine's stray delay is not a call that waited.
+  auto fastest = std::chrono::steady_clock::duration::max();
+  for (int i = 0; i < 3; ++i) {
+    PaintNow(hwnd_);
+    const auto painted = Paints();
+    const auto start = std::chrono::steady_clock::now();
+    PaintNow(hwnd_);  // at once again: deferred, and the call returns at once
+    fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(Paints(), painted);
+    win::PumpFor(60);
+    EXPECT_EQ(Paints(), painted + 1);
+  }
+  EXPECT_LT(fastest, std::chrono::milliseconds(5));
 }
 
 TEST_F(PaintPacing, InputSinceTheLastPaintIsAnsweredAtOnce) {

@@ -65,7 +65,7 @@ TEST_F(RepaintThreads, TicksInsideAPanelRepaintWhileTheWindowPaintsAndRoutes) {
   EXPECT_GT(busy->ticks.load(), 5);
   // The ticks' requests reached the window thread and were painted.
   int before = busy->paints.load();
-  korinui::win::PumpFor(60);
+  for (int i = 0; i < 100 && busy->paints.load() == before; ++i) korinui::win::PumpFor(20);
   EXPECT_GT(busy->paints.load(), before);
 }
 

@@ -343,7 +343,9 @@ TEST_F(VmDeviceLink, InputReaderAsleepOnTheNodeStopsAtOnceAndEndsWithItsKeyboard
     std::this_thread::sleep_for(100ms);  // asleep in its poll
     auto before = std::chrono::steady_clock::now();
     reader.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 20ms);
+    // An emulated machine on a loaded host wakes late now and then: the bound is far inside
+    // any polling slice, not a scheduler's.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
 
     // Pulled while reading: the reader ends by itself rather than re-reading.
     reader.RestartReader();

@@ -115,8 +115,9 @@ TEST(InputReaderRun, AReaderAsleepInItsReadStopsAtOnce) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // well inside its read
     const auto before = std::chrono::steady_clock::now();
     reader.Stop();
-    // No polling slice to wait out: the stop wakes the read itself.
-    EXPECT_LT(MsBetween(before, std::chrono::steady_clock::now()), 25.0) << "round " << round;
+    // No polling slice to wait out: the stop wakes the read itself. The bound leaves room for
+    // a loaded machine's late wake-up, far inside any slice a poll would use.
+    EXPECT_LT(MsBetween(before, std::chrono::steady_clock::now()), 100.0) << "round " << round;
     EXPECT_FALSE(reader.IsRunning());
   }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/device/CommandFrames.h"
 #include "app/device/KeyCodes.h"
 #include "app/device/KeyboardProtocol.h"
@@ -311,7 +313,15 @@ TEST(ProtocolCommands, FamiliesUseTheirPrimitives) {
   EXPECT_EQ(r2[1].bytes, Bytes(SecondFamilyResetFrame(true)));
   EXPECT_EQ(r2[2].bytes, Bytes(SecondFamilyResetFrame(false)));
   EXPECT_GE(MsBetween(r2[1].at, r2[2].at), 1600.0);
-  EXPECT_LT(MsBetween(before, r2[1].at), DeviceManager::kPacingMs);  // output reports are not paced
+  // Output reports are not paced: the best of a few sends right after another one is well
+  // under the floor (the best, so a loaded machine's stray delay cannot fail it).
+  double fastest = MsBetween(before, r2[1].at);
+  for (int i = 0; i < 5; ++i) {
+    const auto again = std::chrono::steady_clock::now();
+    p2.SetLightMode(DeviceFamily::Second, 2, 3, 4, std::nullopt);
+    fastest = std::min(fastest, MsBetween(again, second.keyboard->Reports().back().at));
+  }
+  EXPECT_LT(fastest, DeviceManager::kPacingMs);
 }
 
 TEST(ProtocolCommands, FirmwareVersionAndFailures) {

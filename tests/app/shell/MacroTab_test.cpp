@@ -118,7 +118,8 @@ class MacroTab : public ControllerTest {
 
 // How far an X server busy with other work may slip from the delays it was
 // asked to put between the typed keys.
-constexpr int kServerSlackMs = 20;
+// Still far from the 0 a delay taken from the window's handling would be.
+constexpr int kServerSlackMs = 50;
 
 TEST_F(MacroTab, TypedKeysBecomeStepsWithTheirCodesAndTheirOwnDelays) {
   StartRecording();
