@@ -40,10 +40,15 @@ for f in "${flavours[@]}"; do
   fi
   names=$(tr '\n' ' ' 2>/dev/null <"$root/build/$f/Testing/Temporary/LastTestsFailed.log" || echo "(ctest itself)")
   # A test that failed on timing alone (a loaded machine) passes when run again by itself,
-  # twice; it is named at the end as flaky, to be mended. A sanitizer's report, a fuzzer's
-  # finding, a crash or a second failure fails the run.
+  # twice; it is named at the end as flaky, to be mended. So is a test that passed but whose
+  # leak check at exit could not run (LeakSanitizer's own tracer crashes now and then while a
+  # library's thread ends): the rerun gives the verdict. A sanitizer's report, a fuzzer's
+  # finding, any other crash or a second failure fails the run.
   echo "=== run again by itself, what failed in $f:"
-  if ! grep -qE "ThreadSanitizer|AddressSanitizer|LeakSanitizer|runtime error:|libFuzzer|\*\*\*Exception" "$log" &&
+  findings=$(grep -cE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:|libFuzzer" "$log" || true)
+  crashes=$(grep -c '\*\*\*Exception' "$log" || true)
+  tool_crashes=$(grep -c "LeakSanitizer has encountered a fatal error" "$log" || true)
+  if [ "$findings" -eq 0 ] && [ "$crashes" -le "$tool_crashes" ] &&
      [ -s "$root/build/$f/Testing/Temporary/LastTestsFailed.log" ] &&
      ctest --test-dir "$root/build/$f" --rerun-failed --repeat until-fail:2 --output-on-failure --timeout 300; then
     flaky+=("$f: $names")
