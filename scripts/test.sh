@@ -44,12 +44,12 @@ for f in "${flavours[@]}"; do
   # leak check at exit could not run (LeakSanitizer's own tracer crashes now and then while a
   # library's thread ends): the rerun gives the verdict. A sanitizer's report, a fuzzer's
   # finding, any other crash or a second failure fails the run.
-  echo "=== run again by itself, what failed in $f:"
   findings=$(grep -cE "ERROR: (Address|Leak)Sanitizer|WARNING: ThreadSanitizer|runtime error:|libFuzzer" "$log" || true)
   crashes=$(grep -c '\*\*\*Exception' "$log" || true)
   tool_crashes=$(grep -c "LeakSanitizer has encountered a fatal error" "$log" || true)
   if [ "$findings" -eq 0 ] && [ "$crashes" -le "$tool_crashes" ] &&
      [ -s "$root/build/$f/Testing/Temporary/LastTestsFailed.log" ] &&
+     echo "=== run again by itself, what failed in $f:" &&
      ctest --test-dir "$root/build/$f" --rerun-failed --repeat until-fail:2 --output-on-failure --timeout 300; then
     flaky+=("$f: $names")
   else
