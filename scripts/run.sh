@@ -3,8 +3,8 @@
 # keyboard of each shipped model.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" run
 # Only what runs: the program, its library, fetcher and resources (the tests
-# and benchmarks are left for scripts/test.sh).
-"$root/scripts/build.sh" normal keystrel
+# and benchmarks, and the packages they need, are left for scripts/test.sh).
+KEYSTREL_PROGRAM_ONLY=1 "$root/scripts/build.sh" normal keystrel
 exec "$root/build/normal/bin/keystrel" --simulate "$@"

@@ -107,7 +107,9 @@ ProfileDatabase& ProfileDatabase::Instance() {
   return instance;
 }
 
-ProfileDatabase::ProfileDatabase() : SQLiteFileDB(kConnectionSetup, kSchema, std::size(kSchema)) {}
+ProfileDatabase::ProfileDatabase() : SQLiteFileDB(kConnectionSetup, kSchema, std::size(kSchema)) {
+  SetAsideDamaged(true);
+}
 
 std::wstring ProfileDatabase::DatabasePath(const std::wstring& folder, const std::wstring& model) {
   return folder + L"db/" + model + L"_data.db";

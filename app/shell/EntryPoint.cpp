@@ -127,6 +127,12 @@ int RunEntryPoint(const EntryOptions& options) {
   (void)EnableDebugPrivilege();
   SettleLanguageAtStart();
   StartWindowSystem();
+  // Without a display the window cannot show: said at once, rather than a
+  // program that runs on unseen.
+  if (!korinui::win::Initialize()) {
+    std::fprintf(stderr, "keystrel: %s\n", korinui::win::StartProblem().c_str());
+    return 1;
+  }
   (void)CreateDirectoryTree(GetAppDataFolder() + L"db");
 
   KeyboardDevices devices;

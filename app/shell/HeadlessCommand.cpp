@@ -1,6 +1,7 @@
 // A command line action with no instance running: the keyboards are opened
 // here, the first connected configured one is the keyboard, and the same
 // feature code the window uses runs on this thread.
+#include <cstdio>
 #include <memory>
 
 #include "app/data/AppFolders.h"
@@ -98,6 +99,9 @@ CommandResult RunCommandWithoutWindow(const DeviceCommand& command, bool simulat
     return CommandResult::Failed(command_status::kFailed, "the profile database in " +
                                                               base::WideToUtf8(GetAppDataFolder()) +
                                                               "db cannot be opened");
+  if (const std::string aside = ProfileDatabase::Instance().SetAsidePath(); !aside.empty())
+    std::fprintf(stderr, "keystrel: the profile database was damaged; it was kept as %s and a new one was made\n",
+                 aside.c_str());
   WindowlessContext context(keyboard, devices, config.software);
   const std::unique_ptr<FeatureSet> features = MakeFeatureSet(context);
   KeyboardProtocol protocol(devices, keyboard.deviceIndex);

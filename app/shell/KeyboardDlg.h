@@ -221,7 +221,10 @@ class KeyboardDlg : public MDialog, public KeyboardDef, public CThreadBasic {
   void StartInputReader(int vid, int pid, int type);
   // Tells the user, once, that the data folder cannot be written.
   void ReportUnwritableData();
+  // A damaged database was set aside (at `aside`) and a fresh one made: said once.
+  void ReportDamagedData(const std::string& aside);
   static constexpr int kTextUnwritableData = 733;
+  static constexpr int kTextDamagedData = 743;
   // Tells the user, at start, that the settings file cannot be used.
   void ReportUnusableSettings();
   static constexpr int kTextUnusableSettings = 734;

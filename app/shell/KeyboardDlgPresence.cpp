@@ -12,6 +12,7 @@
 #include "app/shell/AppRegistry.h"
 #include "app/shell/Doctor.h"
 #include "app/shell/KeyboardDlg.h"
+#include "base/TextCodec.h"
 #include "korinui/CDeviceCtrl.h"
 
 namespace {
@@ -116,6 +117,7 @@ void KeyboardDlg::SelectDevice(int modelEntry) {
     layoutPath_ = layout;
   }
   if (!db.OpenDatabase(GetAppDataFolder(), kModelName)) ReportUnwritableData();
+  if (const std::string aside = db.SetAsidePath(); !aside.empty()) ReportDamagedData(aside);
   deviceIndex_ = Devices().IndexOf(model.vid, model.pid);
 
   frame_.ShowTabsForType(type);
@@ -130,6 +132,13 @@ void KeyboardDlg::ReportUnwritableData() {
   if (dataProblemReported_) return;
   dataProblemReported_ = true;
   RunOnUiThread([this] { ShowPathMessage(kTextUnwritableData, GetAppDataFolder() + L"db"); });
+}
+
+void KeyboardDlg::ReportDamagedData(const std::string& aside) {
+  // The old file is kept for the user (or a recovery tool); the fresh one is
+  // what the pages now show.
+  const std::wstring path = base::Utf8ToWide(aside);
+  RunOnUiThread([this, path] { ShowPathMessage(kTextDamagedData, path); });
 }
 
 void KeyboardDlg::ReportUnusableSettings() {

@@ -50,7 +50,8 @@ bool CaptureKey(const SDL_KeyboardEvent& ke) {
   const Uint32 time = st.serverKeyTimeValid ? st.serverKeyTime : ke.timestamp;
   st.serverKeyTimeValid = false;
   if (!st.keyCapture || !IsWindow(st.keyCapture)) return false;
-  LPARAM l = static_cast<LPARAM>(ke.keysym.scancode & 0xFF) | (static_cast<LPARAM>(time) << 32);
+  // The whole code: cut to a byte, a media key would pass for a letter (Play for B).
+  LPARAM l = (static_cast<LPARAM>(ke.keysym.scancode) & kKeyCaptureCodeMask) | (static_cast<LPARAM>(time) << 32);
   if (ke.repeat) l |= kKeyCaptureRepeat;
   Enqueue(MSG{st.keyCapture, st.keyCaptureMsg, ke.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, l, time, st.pointer});
   return true;

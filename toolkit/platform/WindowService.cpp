@@ -64,17 +64,51 @@ void SendSize(HWND h) {
 
 }  // namespace
 
+namespace {
+
+std::string g_startProblem;
+
+std::string EnvText(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The driver the windows need: X11 (XWayland in a Wayland session) whatever
+// SDL_VIDEODRIVER says, since SDL's Wayland back end cannot place menus, lists
+// and tips where they belong. A driver without a screen (offscreen, dummy) is
+// taken as asked; with nothing at all, the offscreen one (tests, dumps).
+std::string ChooseVideoDriver() {
+  const std::string asked = EnvText("SDL_VIDEODRIVER");
+  if (asked == "offscreen" || asked == "dummy") return asked;
+  if (asked.empty() && EnvText("DISPLAY").empty() && EnvText("WAYLAND_DISPLAY").empty()) return "offscreen";
+  return "x11";
+}
+
+}  // namespace
+
+std::string StartProblem() { return g_startProblem; }
+
 bool Initialize() {
   auto& st = State();
   if (st.initialized) return true;
-  // Without a screen, windows still work on the offscreen driver (tests, dumps).
-  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  const std::string driver = ChooseVideoDriver();
+  // Overrides the environment variable, for this process only: programs the
+  // keyboard starts keep the user's own setting.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) return false;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+    const std::string display = EnvText("DISPLAY");
+    if (driver != "x11")
+      g_startProblem = "the " + driver + " video driver could not start: " + SDL_GetError();
+    else if (display.empty())
+      g_startProblem = "no X display: DISPLAY is not set (a Wayland session needs XWayland for this window)";
+    else
+      g_startProblem = "cannot open the X display \"" + display + "\" (is an X server or XWayland running there?)";
+    return false;
+  }
   st.wakeEvent = SDL_RegisterEvents(1);
   SDL_StopTextInput();  // text input is switched on by the editors that need it
   g_uiThread = std::this_thread::get_id();

@@ -107,11 +107,16 @@ void KeyboardCtrl::ResetTipKey() {
 }
 
 void KeyboardCtrl::ResetAllItemsColor(COLORREF color) {
+  // Called for every music block: only a real change costs a repaint.
+  bool changed = false;
   {
     Guard guard(keysLock_);
-    for (auto& k : keys_) k->color = color;
+    for (auto& k : keys_) {
+      changed = changed || k->color != color;
+      k->color = color;
+    }
   }
-  Repaint();
+  if (changed) Repaint();
 }
 
 void KeyboardCtrl::SetLightModeColor(int white, COLORREF color) { ResetAllItemsColor(white ? 0xFFFFFF : color); }

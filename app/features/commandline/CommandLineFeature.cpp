@@ -46,9 +46,7 @@ CommandResult CommandLineFeature::SetMode(const DeviceCommand& command, const Ke
   const int profile = LightingFeature::kLightingProfile;
   SeedLightModes(db, keyboard.features, profile);
   LightModeRow row;
-  const bool second = keyboard.Family() == DeviceFamily::Second;
-  if (!db.GetLightMode(profile, command.number, row) ||
-      (second && row.config_func > LightingFeature::kSecondFamilyMaxAttribute))
+  if (!db.GetLightMode(profile, command.number, row) || !LightingFeature::Offers(keyboard, row))
     return Failed("this keyboard has no lighting mode " + std::to_string(command.number));
   const int brightnessMax = keyboard.features.brightness_max > 0 ? keyboard.features.brightness_max : 4;
   const int speedMax = keyboard.features.speed_max > 0 ? keyboard.features.speed_max : 4;

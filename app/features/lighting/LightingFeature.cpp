@@ -5,6 +5,7 @@
 
 #include "app/data/LightFrameDatabase.h"
 #include "app/data/Localization.h"
+#include "app/data/NumberText.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/features/lighting/LightModeSeed.h"
 
@@ -39,11 +40,38 @@ void LightingFeature::RunTask(int taskId, const KeyboardSnapshot& keyboard, Keyb
   if (taskId == task::kSendLighting) SendLightMode(keyboard, protocol);
 }
 
+bool LightingFeature::Offers(const KeyboardSnapshot& keyboard, const LightModeRow& row) {
+  // The second family has neither per-key nor music lighting.
+  if (keyboard.Family() == DeviceFamily::Second && row.config_func > kSecondFamilyMaxAttribute) return false;
+  // A description without a mode list restricts nothing (older files).
+  if (keyboard.features.modes.empty()) return true;
+  for (const ModeEntry& m : keyboard.features.modes)
+    if (m.mode == row.mode) return true;
+  return false;
+}
+
+int LightingFeature::ModeFor(const KeyboardSnapshot& keyboard) {
+  // The rows are shared by every model: a mode stored for another keyboard is
+  // kept for it, and this one shows its own default instead.
+  ProfileDatabase& db = context_.Profiles();
+  const int profile = profile_;
+  const int active = db.GetActiveLightMode(profile);
+  LightModeRow row;
+  if (!db.GetLightMode(profile, active, row) || Offers(keyboard, row)) return active;
+  if (db.GetLightMode(profile, keyboard.features.default_mode, row) && Offers(keyboard, row))
+    return keyboard.features.default_mode;
+  std::vector<LightModeRow> rows;
+  db.ListLightModes(profile, rows);
+  for (const LightModeRow& r : rows)
+    if (Offers(keyboard, r)) return r.mode;
+  return keyboard.features.default_mode;
+}
+
 bool LightingFeature::SendLightMode(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {
   ProfileDatabase& db = context_.Profiles();
   const int profile = profile_;
   LightModeRow row;
-  if (!db.GetLightMode(profile, db.GetActiveLightMode(profile), row)) {
+  if (!db.GetLightMode(profile, ModeFor(keyboard), row) || !Offers(keyboard, row)) {
     // No stored row (the database could not be opened): the keyboard still
     // gets the description's default lighting rather than none at all.
     const DeviceFeatures& f = keyboard.features;
@@ -67,12 +95,13 @@ bool LightingFeature::SecondFamily() const { return context_.Current().Family() 
 std::vector<LightModeItem> LightingFeature::ModeItems() {
   std::vector<LightModeRow> rows;
   context_.Profiles().ListLightModes(profile_, rows);
-  const bool second = SecondFamily();
+  const KeyboardSnapshot keyboard = context_.Current();
   std::vector<LightModeItem> items;
   for (const LightModeRow& row : rows) {
-    // The second family has neither per-key nor music lighting.
-    if (second && row.config_func > kSecondFamilyMaxAttribute) continue;
-    items.push_back({GetText(std::stoi(row.name.empty() ? L"0" : row.name, nullptr, 10)), row.mode});
+    if (!Offers(keyboard, row)) continue;
+    // A name that is no number (a hand-edited file or row) shows text 0, as
+    // every other number read from a file does.
+    items.push_back({GetText(DecimalToInt(row.name)), row.mode});
   }
   return items;
 }
@@ -81,7 +110,7 @@ void LightingFeature::LoadLightPage() {
   if (!view_) return;
   SeedLightModes(context_.Profiles(), context_.Current().features, profile_);
   view_->SetModeList(ModeItems());
-  current_ = context_.Profiles().GetActiveLightMode(profile_);
+  current_ = ModeFor(context_.Current());
   view_->SelectMode(current_);
   ShowLightMode();
 }
@@ -97,10 +126,9 @@ bool LightingFeature::ShowLightMode() {
   ProfileDatabase& db = context_.Profiles();
   current_ = view_->SelectedMode();
   LightModeRow row;
-  if (!db.GetLightMode(profile_, current_, row)) return false;
+  if (!db.GetLightMode(profile_, current_, row) || !Offers(context_.Current(), row)) return false;
   const int bits = row.config_func;
   attributes_ = bits;
-  db.SetActiveLightMode(profile_, current_);
   view_->SetPreviewMode(LightingView::kPreview);
 
   const bool brightness = bits & kBrightnessAttribute;
@@ -126,7 +154,10 @@ bool LightingFeature::ShowLightMode() {
   }
 
   const bool music = bits & kMusicAttribute;
-  if (music) view_->SetPreviewMode(LightingView::kMusic);
+  if (music) {
+    view_->SetPreviewMode(LightingView::kMusic);
+    view_->SetAllKeyColours(0);
+  }
   view_->ShowMusicControls(music);
 
   if (!(bits & (kUserLightAttribute | kMusicAttribute))) {
@@ -152,7 +183,11 @@ void LightingFeature::QueueSend() { context_.Queue(task::kSendLighting, Busy::Di
 void LightingFeature::OnLightModeSelected(UINT code) {
   if (code != 2 || !view_) return;
   view_->EnableKeyboard(true);
+  // Only a mode the user picked is stored: the one shown because the stored
+  // mode belongs to another keyboard leaves that keyboard's choice in place.
+  const bool picked = view_->SelectedMode() != ModeFor(context_.Current());
   if (!ShowLightMode()) return;
+  if (picked) context_.Profiles().SetActiveLightMode(profile_, current_);
   const int bits = attributes_;
   if (bits & kUserLightAttribute) {
     view_->SetPreviewMode(LightingView::kUserLight);
@@ -203,7 +238,8 @@ void LightingFeature::OnUserSlotChanged(int slot) {
 }
 
 void LightingFeature::OnUserLightEditButton() {
-  if (!view_) return;
+  // An edit starts only on a user-light mode of a keyboard that has per-key lighting.
+  if (!view_ || (!editing_ && (SecondFamily() || !(attributes_ & kUserLightAttribute)))) return;
   const bool wasEditing = editing_;
   if (wasEditing) {
     view_->SetEditCaption(kEditText);
@@ -268,6 +304,10 @@ void LightingFeature::SetTabShown(bool shown) {
 void LightingFeature::UpdateMusicActive() {
   const bool active = tabShown_ && (attributes_ & kMusicAttribute);
   if (musicActive_.exchange(active) != active && musicListener_) musicListener_(active);
+}
+
+void LightingFeature::ClearMusicKeys() {
+  if (view_) view_->SetAllKeyColours(0);
 }
 
 LightingFeature::MusicState LightingFeature::Music() const {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "app/data/ProfileRecords.h"
 #include "app/features/Feature.h"
 #include "app/features/FeatureContext.h"
 #include "app/features/FeatureTasks.h"
@@ -53,6 +54,14 @@ class LightingFeature final : public Feature {
   // slot for a user-light mode on the first family). No row: nothing is sent.
   // Returns whether a row was sent. Any thread.
   bool SendLightMode(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol);
+  // Whether `keyboard` has the mode of `row`: in its description's list and, on
+  // the second family, without per-key or music lighting. A keyboard is only
+  // ever sent or shown a mode it has.
+  static bool Offers(const KeyboardSnapshot& keyboard, const LightModeRow& row);
+  // The mode `keyboard` is sent and shown: the stored active mode when it has it,
+  // else its default mode (else its first listed one). The stored choice stays,
+  // for the keyboard that has it. Any thread.
+  int ModeFor(const KeyboardSnapshot& keyboard);
 
   // ---- page (user-interface thread) ----
   void SetView(LightingView* view) { view_ = view; }
@@ -97,6 +106,10 @@ class LightingFeature final : public Feature {
     int intervalMs = 33;
   };
   MusicState Music() const;
+  // Each captured block while levels flow (monitor thread): the preview's keys go
+  // dark, so nothing another mode or slot lit stays on the music display. The
+  // keyboard control has its own lock.
+  void ClearMusicKeys();
   // Told (user-interface thread) whenever levels start or stop flowing.
   void SetMusicListener(std::function<void(bool active)> listener) { musicListener_ = std::move(listener); }
 

@@ -266,7 +266,8 @@ void MacroFeature::Captured(WPARAM kind, LPARAM data) {
     return;
   }
   if (kind != WM_KEYDOWN && kind != WM_KEYUP) return;
-  const int usage = static_cast<int>(data & 0xFF);
+  // Keys beyond the keyboard page (media keys) have no stored code and are no step.
+  const int usage = static_cast<int>(data & korinui::win::kKeyCaptureCodeMask);
   const bool repeat = (data & korinui::win::kKeyCaptureRepeat) != 0;
   const auto time = static_cast<uint32_t>(static_cast<uint64_t>(data) >> 32);
   const MacroRecorder::Outcome out = recorder_.OnKey(usage, kind == WM_KEYDOWN, repeat, time);

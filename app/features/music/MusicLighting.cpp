@@ -40,5 +40,6 @@ void MusicLighting::OnMusicActive(bool active) {
 void MusicLighting::OnBlock(const std::int16_t* samples, std::size_t count) {
   const LightingFeature::MusicState music = lighting_.Music();
   if (!music.active) return;
+  lighting_.ClearMusicKeys();
   context_.Keyboard().MusicLevel(music.kind, MusicLevelOf(samples, count, music.sensitivity));
 }

@@ -49,18 +49,18 @@ platform::FileChoice RunPortal(HWND owner, const platform::FileRequest& request)
   return choice;
 }
 
-std::optional<std::wstring> RunPathDialog(PageHost& host, bool save, const std::wstring& suggestedName) {
+std::optional<ChosenFile> RunPathDialog(PageHost& host, bool save, const std::wstring& suggestedName) {
   std::string home = platform::HomeFolder();
   if (!home.empty() && home.back() != '/') home += '/';
   FilePathDlg dialog(save ? kExportText : kImportText, base::Utf8ToWide(home) + (save ? suggestedName : L""));
   if (!dialog.CreateFor(host.MainWindow())) return std::nullopt;
   if (dialog.ShowModal(SW_SHOW) != IDOK || dialog.Path().empty()) return std::nullopt;
-  return dialog.Path();
+  return ChosenFile{dialog.Path(), false};
 }
 
 }  // namespace
 
-std::optional<std::wstring> ChooseProfileFile(PageHost& host, bool save, const std::wstring& suggestedName) {
+std::optional<ChosenFile> ChooseProfileFile(PageHost& host, bool save, const std::wstring& suggestedName) {
   platform::FileRequest request;
   request.save = save;
   request.title = base::WideToUtf8(GetText(save ? kExportText : kImportText));
@@ -69,7 +69,7 @@ std::optional<std::wstring> ChooseProfileFile(PageHost& host, bool save, const s
   request.suggestedName = base::WideToUtf8(suggestedName);
   const platform::FileChoice choice = RunPortal(host.Window(), request);
   switch (choice.outcome) {
-    case platform::FileChoice::Outcome::Chosen: return base::Utf8ToWide(choice.path);
+    case platform::FileChoice::Outcome::Chosen: return ChosenFile{base::Utf8ToWide(choice.path), save};
     case platform::FileChoice::Outcome::Cancelled: return std::nullopt;
     case platform::FileChoice::Outcome::NoPortal: break;
   }

@@ -7,8 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/features/profiles/ProfileListView.h"
+
 class PageHost;
 
 // Save (filter "Profile (*.xml)", `suggestedName` offered) or open (filter
-// "Custom Key (*.xml)"). nullopt when the user cancelled.
-std::optional<std::wstring> ChooseProfileFile(PageHost& host, bool save, const std::wstring& suggestedName);
+// "Custom Key (*.xml)"). nullopt when the user cancelled. The desktop's dialog
+// asks before replacing the file it returns; the program's own does not.
+std::optional<ChosenFile> ChooseProfileFile(PageHost& host, bool save, const std::wstring& suggestedName);

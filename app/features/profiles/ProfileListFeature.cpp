@@ -1,9 +1,13 @@
 #include "app/features/profiles/ProfileListFeature.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/data/ProfileExchange.h"
 #include "app/features/NameRules.h"
+#include "base/TextCodec.h"
 
 namespace {
 
@@ -12,7 +16,7 @@ constexpr int kDeleteTitle = 291, kDeleteMessage = 290;
 constexpr int kRenameTitle = 33, kBannedMessage = 621, kEmptyMessage = 330;
 constexpr int kResetTitle = 166, kResetMessage = 165;
 constexpr int kLastNumber = 1000;
-constexpr int kExportTitle = 152, kNothingSelected = 158, kNotWritten = 726;
+constexpr int kExportTitle = 152, kNothingSelected = 158, kNotWritten = 726, kReplace = 742;
 constexpr int kImportTitle = 26, kUnreadable = 720, kNotProfile = 721, kTooLarge = 722, kSkipped = 723,
               kNotSent = 724, kNotStored = 725;
 
@@ -62,7 +66,15 @@ void ProfileListFeature::MakeCurrent(int profile) {
 void ProfileListFeature::SeedProfiles() {
   ProfileDatabase& db = context_.Profiles();
   std::vector<ProfileRow> rows;
-  if (db.ListProfiles(rows) != 0) return;
+  if (db.ListProfiles(rows) != 0) {
+    // A database left without an active profile (an older version's delete)
+    // would store and upload assignments under a profile nobody sees.
+    const int active = db.GetActiveProfile();
+    bool listed = false;
+    for (const ProfileRow& row : rows) listed = listed || row.profile == active;
+    if (!listed) db.SetActiveProfile(rows.front().profile);
+    return;
+  }
   const int first = db.AddProfile(DefaultName(1), L"");
   db.WriteDefaultConfig();
   db.AddProfile(DefaultName(2), L"");
@@ -117,13 +129,18 @@ void ProfileListFeature::Delete() {
   if (shown.size() <= 1 || selected == 0) return;
   if (!view_->Confirm(kDeleteTitle, kDeleteMessage)) return;
   if (!context_.Current().Selected()) return;
-  if (!context_.Profiles().DeleteProfile(selected)) return;
+  ProfileDatabase& db = context_.Profiles();
+  const bool wasActive = db.GetActiveProfile() == selected;
+  if (!db.DeleteProfile(selected)) return;
   // The entry before the deleted one (the next one when the first went)
   // becomes current and selected.
   size_t at = 0;
   while (at < shown.size() && shown[at].profile != selected) ++at;
   const size_t next = at > 0 ? at - 1 : 1;
   const int current = next < shown.size() ? shown[next].profile : 0;
+  // The active profile went: the one taking its place is active too, so a
+  // restart comes back to it.
+  if (wasActive && current != 0) db.SetActiveProfile(current);
   view_->SetProfiles(Items());
   view_->SelectProfile(current);
   MakeCurrent(current);
@@ -181,21 +198,31 @@ void ProfileListFeature::Export() {
   std::wstring name;
   for (const ProfileItem& item : view_->Profiles())
     if (item.profile == selected) name = item.text;
-  const std::optional<std::wstring> path = view_->ChooseFile(true, name + L".xml");
-  if (!path || path->empty()) return;
+  const std::optional<ChosenFile> chosen = view_->ChooseFile(true, name + L".xml");
+  if (!chosen || chosen->path.empty()) return;
+  // An existing file is replaced only when the user said so: our own path
+  // dialog never asks, and the desktop's asked about the name before the
+  // extension was added.
+  const std::wstring path = WithXmlExtension(chosen->path);
+  const bool asked = chosen->replaceAsked && path == chosen->path;
+  std::error_code error;
+  if (!asked && std::filesystem::exists(std::filesystem::path(base::WideToUtf8(path)), error) &&
+      !view_->Confirm(kExportTitle, kReplace))
+    return;
   // A file that could not be written is said, not passed over: the user
   // would otherwise look for a file that is not there.
-  if (!ExportProfile(context_.Profiles(), selected, name, WithXmlExtension(*path)))
+  if (!ExportProfile(context_.Profiles(), selected, name, path))
     view_->ShowMessage(kExportTitle, kNotWritten);
 }
 
 void ProfileListFeature::Import() {
   if (!view_) return;
-  const std::optional<std::wstring> path = view_->ChooseFile(false, L"");
-  if (!path || path->empty()) return;
+  const std::optional<ChosenFile> chosen = view_->ChooseFile(false, L"");
+  if (!chosen || chosen->path.empty()) return;
+  const std::wstring& path = chosen->path;
   ProfileImport result;
   // Nothing imported is said too: a silent no-op looks like a broken button.
-  if (!ImportProfile(context_.Profiles(), *path, result)) {
+  if (!ImportProfile(context_.Profiles(), path, result)) {
     view_->ShowMessage(kImportTitle, kUnreadable);
     return;
   }

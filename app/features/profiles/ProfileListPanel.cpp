@@ -126,7 +126,7 @@ void ProfileListPanel::ShowMessageText(int titleText, const std::wstring& messag
   if (host_) host_->ShowMessageText(titleText, message);
 }
 
-std::optional<std::wstring> ProfileListPanel::ChooseFile(bool save, const std::wstring& suggestedName) {
+std::optional<ChosenFile> ProfileListPanel::ChooseFile(bool save, const std::wstring& suggestedName) {
   if (!host_) return std::nullopt;
   return ChooseProfileFile(*host_, save, suggestedName);
 }

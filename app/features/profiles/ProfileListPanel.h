@@ -35,7 +35,7 @@ class ProfileListPanel final : public FeaturePage, public ProfileListView {
   void ShowMessage(int titleText, int messageText) override;
   bool Confirm(int titleText, int messageText) override;
   void ShowMessageText(int titleText, const std::wstring& message) override;
-  std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggestedName) override;
+  std::optional<ChosenFile> ChooseFile(bool save, const std::wstring& suggestedName) override;
 
  private:
   void SetTips();

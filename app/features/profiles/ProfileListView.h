@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+// What a file dialog answered: the path, and whether the dialog itself asked
+// before replacing a file of exactly that path (the desktop's does; ours does not).
+struct ChosenFile {
+  std::wstring path;
+  bool replaceAsked = false;
+};
+
 struct ProfileItem {
   std::wstring text;  // display name
   int profile = 0;
@@ -30,7 +37,7 @@ class ProfileListView {
   virtual void ShowMessageText(int titleText, const std::wstring& message) = 0;
   // The desktop's file dialog for a profile file (saving offers
   // `suggestedName`); nullopt when the user cancelled.
-  virtual std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggestedName) = 0;
+  virtual std::optional<ChosenFile> ChooseFile(bool save, const std::wstring& suggestedName) = 0;
   // A two-button box; true when the first button was chosen.
   virtual bool Confirm(int titleText, int messageText) = 0;
 };

@@ -21,7 +21,7 @@ bool Exists(const std::string& path) {
 
 UpdateFeature::UpdateFeature(FeatureContext& context, platform::DesktopOpener& opener, std::string tempFolder,
                              platform::HttpClient::Options http)
-    : context_(context), opener_(opener), temp_(std::move(tempFolder)), http_(std::move(http)) {
+    : context_(context), opener_(opener), temp_(std::move(tempFolder)), http_(http), checkHttp_(std::move(http)) {
   if (!temp_.empty() && temp_.back() == '/') temp_.pop_back();
 }
 
@@ -52,7 +52,7 @@ void UpdateFeature::Mark(bool firmware, int status) {
 
 void UpdateFeature::RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) {
   switch (taskId) {
-    case task::kSoftwareCheck: CheckSoftware(); break;
+    case task::kSoftwareCheck: checks_.Post([this] { CheckSoftware(); }); break;
     case task::kFirmwareCheck: CheckFirmware(keyboard, protocol); break;
     case task::kSoftwareDownload: Download(false, keyboard); break;
     case task::kFirmwareDownload: Download(true, keyboard); break;
@@ -63,7 +63,8 @@ void UpdateFeature::RunTask(int taskId, const KeyboardSnapshot& keyboard, Keyboa
 void UpdateFeature::CheckSoftware() {
   const SoftwareIdentity software = context_.Software();
   std::string text;
-  if (http_.FetchText(base::WideToUtf8(software.upgrade_url) + "version", text) != platform::HttpClient::kDone) return;
+  if (checkHttp_.FetchText(base::WideToUtf8(software.upgrade_url) + "version", text) != platform::HttpClient::kDone)
+    return;
   if (text.empty() || text.size() > kMaxVersionLength) return;
   {
     std::lock_guard lock(mutex_);
@@ -80,15 +81,18 @@ void UpdateFeature::CheckFirmware(const KeyboardSnapshot& keyboard, KeyboardProt
     std::lock_guard lock(mutex_);
     latestFirmware_.clear();
   }
+  // The keyboard is read here on the worker; only the fetch waits elsewhere.
   const int version = protocol.ReadFirmwareVersion();
   {
     std::lock_guard lock(mutex_);
     firmwareVersion_ = version;
   }
+  checks_.Post([this, url = keyboard.features.firmware_url, version] { CompareFirmware(url, version); });
+}
+
+void UpdateFeature::CompareFirmware(const std::wstring& firmwareUrl, int version) {
   std::string text;
-  if (http_.FetchText(base::WideToUtf8(keyboard.features.firmware_url) + "version", text) !=
-      platform::HttpClient::kDone)
-    return;
+  if (checkHttp_.FetchText(base::WideToUtf8(firmwareUrl) + "version", text) != platform::HttpClient::kDone) return;
   if (text.empty() || text.size() > kMaxVersionLength) return;
   {
     std::lock_guard lock(mutex_);

@@ -5,8 +5,10 @@
 // the data folder's temp folder, extract it there, start the program it holds
 // and end this one.
 //
-// Threads: tasks on the worker; the marks go to the view on the
-// user-interface thread. The latest versions are shared between them under a lock.
+// Threads: tasks on the worker, but the checks' fetches on a thread of their
+// own (nobody asked for them: a silent server must not hold up the window or
+// the keyboard); the marks go to the view on the user-interface thread. The
+// latest versions are shared between them under a lock.
 #pragma once
 
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "app/features/Feature.h"
 #include "app/features/FeatureContext.h"
 #include "app/features/FeatureTasks.h"
+#include "app/features/update/BackgroundChecks.h"
 #include "app/features/update/UpdateView.h"
 #include "platform/DesktopOpener.h"
 #include "platform/HttpClient.h"
@@ -30,8 +33,13 @@ class UpdateFeature final : public Feature {
   }
   void KeyboardSelected(const KeyboardSnapshot& keyboard) override;
   void RunTask(int taskId, const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol) override;
-  // A download in progress is abandoned.
-  void WindowClosing() override { http_.Cancel(); }
+  // A download in progress is abandoned, and so is a check.
+  void WindowClosing() override {
+    http_.Cancel();
+    checks_.Stop();
+  }
+  // Returns once no check waits or runs (tests).
+  void WaitForChecks() { checks_.WaitIdle(); }
 
   void SetView(UpdateView* view) { view_ = view; }
   // The last firmware version read from the keyboard (0 before). Any thread.
@@ -44,15 +52,18 @@ class UpdateFeature final : public Feature {
  private:
   void CheckSoftware();
   void CheckFirmware(const KeyboardSnapshot& keyboard, KeyboardProtocol& protocol);
+  void CompareFirmware(const std::wstring& firmwareUrl, int version);
   void Download(bool firmware, const KeyboardSnapshot& keyboard);
   void Mark(bool firmware, int status);
 
   FeatureContext& context_;
   platform::DesktopOpener& opener_;
   std::string temp_;
-  platform::HttpClient http_;
+  platform::HttpClient http_;       // downloads (worker)
+  platform::HttpClient checkHttp_;  // checks (their own thread)
   UpdateView* view_ = nullptr;
   mutable std::mutex mutex_;
   std::string latestSoftware_, latestFirmware_;
   int firmwareVersion_ = 0;
+  BackgroundChecks checks_{[this] { checkHttp_.Cancel(); }};  // last: stopped before the rest goes
 };

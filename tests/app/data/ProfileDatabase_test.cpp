@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -321,6 +323,63 @@ TEST_F(ProfileDatabaseTest, ReopeningAnExistingFileKeepsItsData) {
   std::wstring name;
   EXPECT_TRUE(second.GetProfileName(1, name));
   EXPECT_EQ(name, L"Kept");
+}
+
+// A disk fault or a half-copied backup: the user's data is kept aside under a
+// name that says so, and the program gets a fresh database to work with.
+TEST(ProfileDatabaseDamaged, AJunkOrTruncatedFileIsKeptAsideAndAFreshOneMade) {
+  struct Case {
+    const char* what;
+    bool truncated;  // else random bytes
+  };
+  for (const Case& c : {Case{"random bytes", false}, Case{"a real database cut in half", true}}) {
+    SCOPED_TRACE(c.what);
+    DataTestFolder folder;
+    folder.MakeDbFolder();
+    const std::string path = korinui::WideToUtf8(ProfileDatabase::DatabasePath(folder.WidePath(), kModel));
+    std::string bytes;
+    if (c.truncated) {
+      {
+        ProfileDatabase full;
+        ASSERT_TRUE(full.OpenDatabase(folder.WidePath(), kModel));
+        for (int i = 0; i < 400; ++i) full.AddProfile(L"profile " + std::wstring(200, L'x') + std::to_wstring(i), L"");
+      }  // closed: everything is in the main file
+      const auto size = std::filesystem::file_size(path);
+      ASSERT_GT(size, 64u * 1024u);
+      std::filesystem::resize_file(path, size / 2);
+    } else {
+      std::srand(7);
+      for (int i = 0; i < 32 * 1024; ++i) bytes.push_back(static_cast<char>(std::rand()));
+      std::ofstream(path, std::ios::binary) << bytes;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string damaged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    ProfileDatabase db;
+    ASSERT_TRUE(db.OpenDatabase(folder.WidePath(), kModel));
+    const std::string aside = db.SetAsidePath();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.rfind(path + ".damaged-", 0), 0u) << aside;
+    std::ifstream kept(aside, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>()), damaged);
+    // The fresh file works and is not set aside again.
+    EXPECT_GT(db.AddProfile(L"new", L""), 0);
+    std::vector<ProfileRow> rows;
+    EXPECT_EQ(db.ListProfiles(rows), 1);
+    db.CloseDatabase();
+    ASSERT_TRUE(db.OpenDatabase(folder.WidePath(), kModel));
+    EXPECT_TRUE(db.SetAsidePath().empty());
+    EXPECT_EQ(db.ListProfiles(rows), 1);
+  }
+}
+
+TEST_F(ProfileDatabaseTest, AHealthyFileIsNeverSetAside) {
+  db_.AddProfile(L"Kept", L"");
+  db_.CloseDatabase();
+  ASSERT_TRUE(db_.OpenDatabase(folder_.WidePath(), kModel));
+  EXPECT_TRUE(db_.SetAsidePath().empty());
+  std::vector<ProfileRow> rows;
+  EXPECT_EQ(db_.ListProfiles(rows), 1);
 }
 
 TEST(ProfileDatabaseClosed, MissingDbFolderGivesEmptyResults) {

@@ -232,4 +232,88 @@ TEST_F(LightingFeatureTest, BuiltInModesPreviewTheirRecordedFramesAndOthersNone)
   EXPECT_EQ(view_.framesSet, before);
 }
 
+// The light rows are shared by every model: a mode chosen on a first-family
+// keyboard (music here) may be stored active when a second-family one is loaded.
+TEST_F(SecondFamilyLighting, AModeItDoesNotHaveIsNeitherSentNorShownAndStaysForTheKeyboardThatHasIt) {
+  const Frame defaultMode = Report({0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x02, 0x04, 0x02});
+  for (int stored : {10, 9, 4}) {  // music, user light, an attribute the family lacks
+    SCOPED_TRACE(stored);
+    ASSERT_TRUE(ctx_.db.SetActiveLightMode(1, stored));
+    ctx_.rig.keyboard->ClearReports();
+    KeyboardProtocol protocol = ctx_.Keyboard();
+    lighting_.KeyboardSelected(ctx_.Current());
+    lighting_.KeyboardLoaded(ctx_.Current(), protocol);
+    EXPECT_EQ(ctx_.Sent(), std::vector<Frame>{defaultMode});
+    EXPECT_EQ(view_.selected, 3);
+    EXPECT_EQ(view_.displayMode, LightingView::kPreview);
+    EXPECT_FALSE(view_.musicShown);
+    EXPECT_FALSE(view_.userLightShown);
+
+    // Entering the tab, music levels, the edit button and a resend: still its own mode.
+    lighting_.SetTabShown(true);
+    view_.SelectMode(3);
+    lighting_.OnLightModeSelected(2);
+    EXPECT_FALSE(lighting_.Music().active);
+    lighting_.OnUserLightEditButton();
+    EXPECT_FALSE(lighting_.Editing());
+    ctx_.rig.keyboard->ClearReports();
+    lighting_.KeyboardRestored(ctx_.Current());
+    RunQueued();  // the tab's entry and the restore: each sends its own mode
+    EXPECT_EQ(ctx_.Sent(), (std::vector<Frame>{defaultMode, defaultMode}));
+    lighting_.SetTabShown(false);
+    EXPECT_EQ(ctx_.db.GetActiveLightMode(1), stored);  // the other keyboard's choice is kept
+  }
+  // A mode picked on this keyboard is stored as usual.
+  Choose(1);
+  EXPECT_EQ(ctx_.db.GetActiveLightMode(1), 1);
+}
+
+TEST_F(LightingFeatureTest, AKeyboardWhoseListLacksTheStoredModeGetsItsDefault) {
+  Choose(9);
+  RunQueued();
+  ctx_.features.modes = {{L"801", 1, 0x1}, {L"803", 3, 0x3}};  // another model's list
+  ctx_.rig.keyboard->ClearReports();
+  KeyboardProtocol protocol = ctx_.Keyboard();
+  lighting_.KeyboardLoaded(ctx_.Current(), protocol);
+  EXPECT_EQ(ctx_.Sent(), std::vector<Frame>{Report({0x07, 0xFF, 0xFF, 0x02, 0x04, 0x02, 0x00, 0x00})});
+  EXPECT_EQ(ListedModes(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(view_.selected, 3);
+  // Back on the keyboard that has it: its user-light slot again.
+  ctx_.features = Modes();
+  ctx_.rig.keyboard->ClearReports();
+  lighting_.KeyboardLoaded(ctx_.Current(), protocol);
+  EXPECT_EQ(ctx_.Sent(), std::vector<Frame>{Report({0x07, 0xFF, 0xFF, 0x08, 0x04, 0x02, 0x00, 0x00})});
+  EXPECT_EQ(view_.selected, 9);
+}
+
+TEST_F(LightingFeatureTest, AModeNameThatIsNoNumberShowsTextZeroInsteadOfEndingTheProgram) {
+  // Names as a hand-edited layout or an old row may hold them.
+  for (const wchar_t* name : {L"Wave", L"", L" 803x", L"99999999999999999999"}) {
+    SCOPED_TRACE(base::WideToUtf8(name));
+    const std::string sql = "UPDATE t_light_data SET name = '" + base::WideToUtf8(name) + "' WHERE mode = 3";
+    ASSERT_EQ(ctx_.db.Exec(sql.c_str()), 0);
+    EXPECT_NO_THROW(lighting_.LoadLightPage());
+    EXPECT_EQ(ListedModes(), (std::vector<int>{1, 3, 4, 9, 10}));
+    EXPECT_EQ(view_.selected, 3);
+  }
+}
+
+TEST_F(LightingFeatureTest, TheMusicDisplayShowsNoKeyOfTheSlotSeenBefore) {
+  KeyLightRow stored;
+  stored.profile = 1;
+  stored.light_id = LightingFeature::kSlotLightIdBase;
+  stored.key_code = 0x2B;
+  stored.key_rgb = 0xFFFF00;
+  ASSERT_GT(ctx_.db.AddKeyLights({stored}), 0);
+  Choose(9);
+  ASSERT_EQ(view_.LitKeys(), std::vector<int>{0x2B});
+  Choose(10);
+  EXPECT_TRUE(view_.LitKeys().empty());
+  // Each block while levels flow clears them again (a slot's keys set meanwhile).
+  lighting_.SetTabShown(true);
+  view_.SetKeyColour(0x2B, 0xFFFF00);
+  lighting_.ClearMusicKeys();
+  EXPECT_TRUE(view_.LitKeys().empty());
+}
+
 }  // namespace

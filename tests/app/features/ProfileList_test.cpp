@@ -37,9 +37,10 @@ class FakeProfileView final : public ProfileListView {
     return confirm;
   }
   void ShowMessageText(int title, const std::wstring& message) override { texts.push_back({title, message}); }
-  std::optional<std::wstring> ChooseFile(bool save, const std::wstring& suggested) override {
+  std::optional<ChosenFile> ChooseFile(bool save, const std::wstring& suggested) override {
     asked.push_back({save, suggested});
-    return chosen;
+    if (!chosen) return std::nullopt;
+    return ChosenFile{*chosen, chooserAsks};
   }
   std::vector<std::wstring> Names() const {
     std::vector<std::wstring> names;
@@ -56,6 +57,7 @@ class FakeProfileView final : public ProfileListView {
   std::vector<std::pair<int, std::wstring>> texts;
   std::vector<std::pair<bool, std::wstring>> asked;
   std::optional<std::wstring> chosen;  // the dialog's answer; nullopt = cancelled
+  bool chooserAsks = false;            // the dialog asked before replacing `chosen` (the desktop's does)
 };
 
 class ProfileListLogic : public ::testing::Test {
@@ -129,6 +131,36 @@ TEST_F(ProfileListLogic, DeleteAsksFirstAndKeepsOneSelectingTheEntryBefore) {
   // The last one stays.
   list_.Delete();
   EXPECT_EQ(view_.items.size(), 1u);
+}
+
+TEST_F(ProfileListLogic, DeletingTheActiveProfileMakesItsSuccessorActiveToo) {
+  const int first = Id(L"Profile 1"), second = Id(L"Profile 2"), third = Id(L"Profile 3");
+  Pick(second);
+  ASSERT_EQ(ctx_.db.GetActiveProfile(), second);
+  list_.Delete();
+  EXPECT_EQ(keys_.KeyProfile(), first);
+  EXPECT_EQ(ctx_.db.GetActiveProfile(), first);
+  // After a restart the same profile is selected and current.
+  list_.LoadList();
+  EXPECT_EQ(view_.selected, first);
+  EXPECT_EQ(keys_.KeyProfile(), first);
+  // Deleting a profile that is current but not active leaves the active one.
+  list_.Add();
+  const int added = view_.selected;
+  ASSERT_NE(added, first);
+  list_.Delete();
+  EXPECT_EQ(ctx_.db.GetActiveProfile(), first);
+  EXPECT_NE(third, 0);
+}
+
+TEST_F(ProfileListLogic, ADatabaseWithoutAnActiveProfileSelectsAnExistingOneAtLoad) {
+  // As an older version's delete left it: no row marked active.
+  ASSERT_EQ(ctx_.db.Exec("UPDATE t_profile_data SET status = 0"), 0);
+  list_.LoadList();
+  const int first = Id(L"Profile 1");
+  EXPECT_EQ(view_.selected, first);
+  EXPECT_EQ(keys_.KeyProfile(), first);
+  EXPECT_EQ(ctx_.db.GetActiveProfile(), first);
 }
 
 TEST_F(ProfileListLogic, DeleteNeedsAConnectedKeyboard) {
@@ -245,6 +277,40 @@ TEST_F(ProfileFiles, ExportNeedsASelectedProfileAndAddsTheExtension) {
   view_.chosen = File("no/such/folder/x.xml");
   list_.Export();
   EXPECT_EQ(view_.messages, (std::vector<std::pair<int, int>>{{152, 726}}));
+}
+
+TEST_F(ProfileFiles, AnExistingFileIsReplacedOnlyWhenSomeoneAskedTheUser) {
+  view_.SelectProfile(Id(L"Profile 2"));
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool chooserAsks, confirm, replaced, weAsk;
+  };
+  const Case cases[] = {
+      {"our dialog, refused", "old.xml", false, false, false, true},
+      {"our dialog, agreed", "old.xml", false, true, true, true},
+      {"desktop dialog, extension added after its question", "old", true, false, false, true},
+      {"desktop dialog, extension added, agreed", "old", true, true, true, true},
+      {"desktop dialog asked about this very file", "old.xml", true, false, true, false},
+      {"a new file", "new", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(File("old.xml"), "keep");
+    std::filesystem::remove(korinui::WideToUtf8(File("new.xml")));
+    view_.messages.clear();
+    view_.chosen = File(c.typed);
+    view_.chooserAsks = c.chooserAsks;
+    view_.confirm = c.confirm;
+    list_.Export();
+    const std::wstring written = c.typed == "new" ? File("new.xml") : File("old.xml");
+    std::ifstream in(korinui::WideToUtf8(written), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes != "keep" && !bytes.empty(), c.replaced);
+    const std::vector<std::pair<int, int>> question = {{152, 742}};
+    const std::vector<std::pair<int, int>> none;
+    EXPECT_EQ(view_.messages, c.weAsk ? question : none);
+  }
 }
 
 TEST_F(ProfileFiles, ImportThatBringsNothingSaysWhyAndChangesNothing) {

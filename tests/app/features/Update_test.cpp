@@ -62,6 +62,7 @@ class UpdateLogic : public ::testing::Test {
   void Run(int task) {
     KeyboardProtocol protocol = ctx_.Keyboard();
     update_.RunTask(task, ctx_.Current(), protocol);
+    update_.WaitForChecks();
   }
   static std::string Fixture(const char* name) {
     return *platform::ReadWholeFile(std::string(KEYSTREL_TEST_FIXTURES) + "/update/" + name, 1 << 20);
@@ -107,6 +108,29 @@ TEST_F(UpdateLogic, TheSoftwareCheckOffersOnlyWhatIsNewer) {
   ctx_.queued.clear();
   Run(task::kSoftwareCheck);
   EXPECT_TRUE(ctx_.queued.empty());
+}
+
+TEST_F(UpdateLogic, ASilentServerHoldsUpNeitherTheWorkerNorTheEnd) {
+  ASSERT_TRUE(server_.Ok());
+  server_.Route("/software/version", {200, "", "", true});
+  server_.Route("/firmware/version", {200, "", "", true});
+  const auto start = std::chrono::steady_clock::now();
+  KeyboardProtocol protocol = ctx_.Keyboard();
+  update_.RunTask(task::kSoftwareCheck, ctx_.Current(), protocol);
+  update_.RunTask(task::kFirmwareCheck, ctx_.Current(), protocol);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  // Closing the window ends the waiting check at once, marking nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto closing = std::chrono::steady_clock::now();
+  update_.WindowClosing();
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(500));
+  EXPECT_EQ(view_.software, 0);
+  EXPECT_TRUE(ctx_.queued.empty());
+  // A check asked for after the end is not run.
+  server_.Route("/software/version", {200, "1.0.2", "", false});
+  update_.RunTask(task::kSoftwareCheck, ctx_.Current(), protocol);
+  update_.WaitForChecks();
+  EXPECT_EQ(view_.software, 0);
 }
 
 TEST_F(UpdateLogic, TheFirmwareCheckReadsTheKeyboardAndComparesItsDigits) {

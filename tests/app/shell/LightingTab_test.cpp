@@ -81,6 +81,40 @@ TEST_F(LightingTab, SecondFamilyListsNoUserLightOrMusicAndSendsOutputReports) {
   EXPECT_EQ(Sent("output").back(), Bytes({0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x00, 0x04, 0x02}, 64));
 }
 
+TEST_F(LightingTab, AModeTheOtherFamilyLacksIsNeverSentToItAndComesBackForItsOwner) {
+  OpenOn(kOrva100);
+  for (int mode : {10, 9}) {  // music, then a user-light slot
+    SCOPED_TRACE(mode);
+    dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kLighting);
+    Choose(list_->FindItemData(mode));
+    ASSERT_EQ(ProfileDatabase::Instance().GetActiveLightMode(1), mode);
+    const size_t outputs = Sent("output").size();
+
+    // The second-family keyboard arrives and is selected.
+    auto other = bus_->Attach(kOrva200);
+    ASSERT_TRUE(PumpUntil([this] { return dlg_->currentDeviceType_.load() == 201; }));
+    Settle();
+    dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kLighting);
+    Settle();
+    win::PumpFor(300);  // music levels would flow now
+    const auto sent = Sent("output");
+    ASSERT_GT(sent.size(), outputs);
+    for (size_t i = outputs; i < sent.size(); ++i)  // only its default mode (3), never music or user light
+      EXPECT_EQ(sent[i], Bytes({0xBB, 0xAA, 0x99, 0x88, 0xAA, 0x02, 0x04, 0x02}, 64)) << i;
+    ASSERT_GE(list_->GetCurSel(), 0);
+    EXPECT_EQ(static_cast<int>(list_->GetItemData(list_->GetCurSel())), 3);
+    EXPECT_FALSE(dlg_->FindFeature<LightingFeature>()->Music().active);
+
+    // The first keyboard's own choice is still there when it is alone again.
+    bus_->Unplug(*other);
+    ASSERT_TRUE(PumpUntil([this] { return dlg_->currentDeviceType_.load() == 101; }));
+    Settle();
+    EXPECT_EQ(ProfileDatabase::Instance().GetActiveLightMode(1), mode);
+    ASSERT_GE(list_->GetCurSel(), 0);
+    EXPECT_EQ(static_cast<int>(list_->GetItemData(list_->GetCurSel())), mode);
+  }
+}
+
 TEST_F(LightingTab, BrightnessReleaseStoresTheRowAndSendsOnce) {
   OpenOn(kOrva100);
   auto* brightness = dynamic_cast<MSlider*>(dlg_->GetControl(LightingPage::kBrightness));

@@ -175,6 +175,24 @@ TEST_F(MacroTab, TypedKeysBecomeStepsWithTheirCodesAndTheirOwnDelays) {
         << i;
 }
 
+TEST_F(MacroTab, MediaKeysAreNoStepsAndNeverPassForLetters) {
+  // Scan codes of 256 and above: cut to a byte, Play was B, Stop A, Mail F,
+  // Calculator G and Back K. The macro table holds none of them.
+  StartRecording();
+  std::vector<TypedKey> keys;
+  for (const char* k : {"XF86AudioPlay", "XF86AudioStop", "XF86Mail", "XF86Calculator", "XF86Back", "c"}) {
+    keys.push_back({k, true});
+    keys.push_back({k, false});
+  }
+  Type(keys, 20, 2);
+  StopRecording();
+  std::vector<std::wstring> names;
+  for (const Step& step : Shown()) names.push_back(step.name);
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"C", L"C"}));
+  ASSERT_EQ(Stored().size(), 2u);
+  EXPECT_EQ(Stored()[0].value, 0x43);
+}
+
 TEST_F(MacroTab, DelaysFollowTheChosenMode) {
   auto* fixed = dynamic_cast<MEdit*>(dlg_->GetControl(MacroPage::kFixedDelayBox));
   ASSERT_NE(fixed, nullptr);

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "ControllerFixture.h"
+#include "app/features/lighting/LightingPage.h"
+#include "korinui/DListBox.h"
 #include "SimLog.h"
 #include "app/shell/AppRegistry.h"
 #include "base/TextCodec.h"
@@ -58,6 +60,25 @@ TEST_F(UnusableFolders, AnUnwritableDataFolderStillGivesTheKeyboardItsLighting) 
   bus_->Plug(*keyboard);
   Settle();
   for (MWindow* w : Manager::GetWindows()) EXPECT_EQ(dynamic_cast<CUIMessageBox*>(w), nullptr);
+}
+
+TEST_F(UnusableFolders, ADamagedDatabaseIsKeptAsideToldOnceAndTheTabsWork) {
+  const std::string db = base::WideToUtf8(GetAppDataFolder()) + "db/ORVA 100_V4_data.db";
+  testsupport::WriteBytes(db, std::string(8192, '\x5A'));
+  bus_->Attach({0x24AE, 0x4076, DeviceFamily::First});
+  const std::wstring shown = OpenWindowTold();
+  EXPECT_NE(shown.find(base::Utf8ToWide(db + ".damaged-")), std::wstring::npos) << base::WideToUtf8(shown);
+  std::vector<std::string> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(db).parent_path()))
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+      aside.push_back(entry.path().filename().string());
+  ASSERT_EQ(aside.size(), 1u);
+  // A fresh database: the lighting page lists the keyboard's modes again.
+  auto* modes = dynamic_cast<DListBox*>(dlg_->GetControl(LightingPage::kModeList));
+  ASSERT_NE(modes, nullptr);
+  EXPECT_GT(modes->GetItemCount(), 0);
+  std::vector<ProfileRow> rows;
+  EXPECT_EQ(ProfileDatabase::Instance().ListProfiles(rows), 3);
 }
 
 TEST_F(UnusableFolders, AnUnusableSettingsFileIsToldAndLeftAlone) {

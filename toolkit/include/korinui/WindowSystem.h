@@ -14,9 +14,13 @@
 
 namespace korinui::win {
 
-// Starts the video subsystem once. With no display and no SDL_VIDEODRIVER set, the
-// offscreen driver is chosen so windows work without a screen. False when SDL fails.
+// Starts the video subsystem once, on X11 (XWayland in a Wayland session) whatever
+// SDL_VIDEODRIVER says, unless that asks for a driver without a screen (offscreen,
+// dummy). With no display and no SDL_VIDEODRIVER set, the offscreen driver is chosen
+// so windows work without a screen. False when SDL fails; StartProblem then says why
+// in words for the user ("cannot open the X display ...").
 bool Initialize();
+std::string StartProblem();
 // The name of the video driver in use ("x11", "offscreen", ...), empty before Initialize.
 std::string VideoDriver();
 // True on the thread that runs the windows.
@@ -114,13 +118,16 @@ int GetDoubleClickTime();
 
 // Keyboard capture for a recorder. While it is set, every key event goes to `hwnd` as
 // `msg` instead of becoming a key message: wParam WM_KEYDOWN or WM_KEYUP; lParam the
-// key's HID usage (bits 0-7), kKeyCaptureRepeat for an auto-repeated press, and the
+// key's scan code (bits 0-15: the HID keyboard usage below 256, keys of other pages
+// such as media keys above it, kKeyCaptureCodeMask), kKeyCaptureRepeat for an
+// auto-repeated press, and the
 // event's own time in ms in bits 32-63 (the display server's stamp where it gives
 // one, so a busy window does not stretch the gaps). Losing the focus sends `msg` with
 // wParam WM_KILLFOCUS. The window takes the focus and grabs the keyboard from other
 // programs where the display allows it. EndKeyCapture releases the grab; destroying
 // the window ends the capture too. UI thread.
-inline constexpr LPARAM kKeyCaptureRepeat = 0x100;
+inline constexpr LPARAM kKeyCaptureCodeMask = 0xFFFF;
+inline constexpr LPARAM kKeyCaptureRepeat = 0x10000;
 bool BeginKeyCapture(HWND hwnd, UINT msg);
 void EndKeyCapture();
 HWND KeyCaptureWindow();
