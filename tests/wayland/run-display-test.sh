@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# run-display-test.sh KEYSTREL BUILD_DIR
+# 1. A display that is not there: the program says which and ends with status 1
+#    within a couple of seconds.
+# 2. Inside sway (headless, XWayland on): the window shows, as an XWayland
+#    window, with and without SDL_VIDEODRIVER=wayland in the environment; with
+#    no X display at all the program says so and ends.
+# sway refuses to run as root: as root the compositor and the program run as
+# an unprivileged user made for the test.
+set -u
+exe=$1
+build=$2
+fail() { echo "display test: $*" >&2; exit 1; }
+work=$(mktemp -d "${TMPDIR:-/tmp}/keystrel-display.XXXXXX") || exit 1
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- 1: no such display
+mkdir -p "$work/own/run" && chmod 700 "$work/own/run"
+start=$SECONDS
+out=$(env XDG_RUNTIME_DIR="$work/own/run" XDG_CONFIG_HOME="$work/own/config" XDG_DATA_HOME="$work/own/data" \
+      DISPLAY=:173 WAYLAND_DISPLAY= SDL_VIDEODRIVER= timeout 10 "$exe" --simulate 2>&1)
+code=$?
+[ "$code" = 1 ] || fail "with DISPLAY=:173 the program ended with $code (output: $out)"
+[ $((SECONDS - start)) -le 3 ] || fail "with DISPLAY=:173 the program took $((SECONDS - start)) s to end"
+grep -q ':173' <<<"$out" || fail "the program did not name the display it could not open: $out"
+echo "no such display: status 1, said: $out"
+
+# ---- 2: sway
+for tool in sway swaymsg Xwayland; do
+  command -v "$tool" >/dev/null || { echo "display test: $tool is not installed; the sway part is skipped"; exit 77; }
+done
+as=()
+if [ "$(id -u)" = 0 ]; then
+  user=keystrel-sway
+  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user" ||
+    fail "could not make the user $user"
+  as=(runuser -u "$user" --)
+  # The program must be reachable by that user: a build tree under a private
+  # folder is installed into the test's own folder first.
+  if ! "${as[@]}" test -x "$exe"; then
+    cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install failed"; }
+    exe=$work/prefix/bin/keystrel
+  fi
+  mkdir -p "$work/home" "$work/run"
+  chown "$user" "$work/home" "$work/run"
+else
+  mkdir -p "$work/home" "$work/run"
+fi
+chmod 700 "$work/run"
+printf 'xwayland enable\noutput HEADLESS-1 resolution 1600x1000\n' >"$work/sway.config"
+base_env=(env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run"
+          XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" LANG=C.UTF-8
+          DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
+"${as[@]}" "${base_env[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
+pids+=($!)
+sock=""
+wayland=""
+for _ in $(seq 100); do
+  sock=$(ls "$work"/run/sway-ipc.*.sock 2>/dev/null | head -n 1)
+  wayland=$(cd "$work/run" && ls wayland-* 2>/dev/null | grep -v '\.lock$' | head -n 1)
+  [ -n "$sock" ] && [ -n "$wayland" ] && break
+  sleep 0.1
+done
+[ -n "$sock" ] && [ -n "$wayland" ] || { cat "$work/sway.log"; fail "sway did not start"; }
+msg() { "${as[@]}" env SWAYSOCK="$sock" swaymsg "$@"; }
+# The X display sway's XWayland serves, as sway gives it to what it starts.
+msg "exec echo \$DISPLAY >$work/run/display" >/dev/null
+for _ in $(seq 50); do [ -s "$work/run/display" ] && break; sleep 0.1; done
+xdisplay=$(cat "$work/run/display" 2>/dev/null)
+[ -n "$xdisplay" ] || fail "sway gave no X display"
+
+# Starts the program with the extra variables, finds its window in sway's tree
+# and ends it.
+shows_window() {
+  "${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" "$@" "$exe" --simulate >"$work/program.log" 2>&1 &
+  local pid=$!
+  local found=""
+  for _ in $(seq 100); do
+    if msg -t get_tree 2>/dev/null | tr -d ' \n' | grep -q '"name":"ORVA100".*"shell":"xwayland"\|"shell":"xwayland".*"name":"ORVA100"'; then
+      found=yes
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  [ -n "$found" ] || { cat "$work/program.log"; return 1; }
+}
+shows_window DISPLAY="$xdisplay" || fail "no window in sway"
+echo "sway: the window shows through XWayland"
+shows_window DISPLAY="$xdisplay" SDL_VIDEODRIVER=wayland || fail "no window in sway with SDL_VIDEODRIVER=wayland"
+echo "sway: the window shows with SDL_VIDEODRIVER=wayland too"
+
+# A Wayland session without an X display: said, and the program ends.
+start=$SECONDS
+out=$("${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" SDL_VIDEODRIVER=wayland timeout 10 "$exe" --simulate 2>&1)
+code=$?
+[ "$code" = 1 ] || fail "without DISPLAY in sway the program ended with $code (output: $out)"
+[ $((SECONDS - start)) -le 3 ] || fail "without DISPLAY the program took $((SECONDS - start)) s to end"
+grep -q 'DISPLAY' <<<"$out" || fail "the program did not say why: $out"
+echo "sway without an X display: status 1, said: $out"
+exit 0
