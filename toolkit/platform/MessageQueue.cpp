@@ -53,8 +53,11 @@ bool TakePaint(MSG* msg) {
 bool TakeTimerOrHover(MSG* msg, Uint32 now) {
   auto& st = State();
   detail::TimerRecord* best = nullptr;
+  // A timer due within the next millisecond is taken now: the wait before it
+  // ends on a whole millisecond that may read one short, and a second wait of
+  // one millisecond would be a second wake-up for nothing.
   for (auto& t : st.timers)
-    if (static_cast<Sint32>(now - t.due) >= 0 && (!best || static_cast<Sint32>(t.due - best->due) < 0))
+    if (static_cast<Sint32>(now + 1 - t.due) >= 0 && (!best || static_cast<Sint32>(t.due - best->due) < 0))
       best = &t;
   if (best) {
     best->due = now + best->interval;  // one pending tick at most, like the desktop

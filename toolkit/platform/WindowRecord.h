@@ -6,11 +6,15 @@
 
 #include <SDL.h>
 
+#include "X11Present.h"
+
 #include <deque>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+using korinui::win::detail::X11TargetPtr;
 
 struct KWindowRecord {
   SDL_Window* sdl = nullptr;
@@ -30,6 +34,9 @@ struct KWindowRecord {
   Uint32 shownAt = 0;
   // Guarded by WindowSystem::lock: the update rectangle (other threads invalidate).
   CRect invalid;
+  // Where pictures go on X11 (made at the first present); null: through SDL.
+  X11TargetPtr x11;
+  bool x11Tried = false;
 };
 
 namespace korinui::win::detail {

@@ -193,6 +193,7 @@ bool DestroyWindow(HWND h) {
     st.live.erase(h);
     std::erase_if(st.queue, [h](const MSG& m) { return m.hwnd == h; });
   }
+  h->x11.reset();
   SDL_DestroyWindow(h->sdl);
   delete h;
   return true;
@@ -484,6 +485,18 @@ bool Present(HWND h, const std::uint32_t* pixels, int width, int height, int str
   if (!Alive(h) || !pixels || width <= 0 || height <= 0) return false;
   CRect r;
   if (!r.IntersectRect(area, CRect(0, 0, width, height))) return true;
+  if (!h->x11Tried) {
+    h->x11Tried = true;
+    h->x11 = detail::MakeX11Target(h->sdl);
+  }
+  if (h->x11) {
+    int w = 0, hgt = 0;
+    SDL_GetWindowSize(h->sdl, &w, &hgt);
+    CRect shown;
+    if (shown.IntersectRect(r, CRect(0, 0, w, hgt)))
+      detail::PutX11(*h->x11, pixels, stride, shown.left, shown.top, shown.Width(), shown.Height());
+    return true;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(h->sdl);
   if (!surface) return true;  // nothing to show on
   SDL_Rect dst{r.left, r.top, r.Width(), r.Height()};

@@ -5,6 +5,8 @@
 #include <korinui/CGifPicture.h>
 #include <korinui/PaintManager.h>
 
+#include <algorithm>
+
 CGifPicture::CGifPicture(MObject* parent, UINT id, CRect rect, BOOL visible, BOOL enabled)
     : MControlFont(parent, id, rect, visible, enabled) {}
 
@@ -40,6 +42,7 @@ BOOL CGifPicture::SetImage(const wchar_t* path, int frames) {
   frame_ = 0;
   ticks_ = 0;
   frames_ = count;
+  if (manager_) manager_->AnimationChanged();
   UpdateControl(1);
   return 1;
 }
@@ -50,6 +53,7 @@ void CGifPicture::SetRunState(int run, int frame) {
   frame_ = frame >= 0 && frame < count ? frame : 0;
   ticks_ = 0;
   running_ = run != 0;
+  if (manager_) manager_->AnimationChanged();
   UpdateControl(0);
 }
 
@@ -62,6 +66,11 @@ LRESULT CGifPicture::OnControlTimer() {
   frame_ = next < count ? next : 0;
   UpdateControl(0);
   return 1;
+}
+
+int CGifPicture::TicksUntilChange() {
+  if (!running_ || frames_ <= 1) return 0;
+  return std::max(1, kTicksPerFrame - ticks_);
 }
 
 void CGifPicture::DrawControl(HDC& hdc, CRect) { DrawImageFrameIndex(hdc, frame_, GetRect()); }

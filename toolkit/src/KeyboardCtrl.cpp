@@ -94,6 +94,7 @@ CPoint KeyboardCtrl::GetPictureOffset() {
 
 void KeyboardCtrl::SetKeyboardCtrlMode(int mode) {
   mode_ = mode;
+  AnimationChanged();
   Repaint();
 }
 

@@ -1,9 +1,11 @@
 // KeyboardCtrl: the animated lighting preview (mode 102) and the music brightness.
-// The ticks come from the window's animation timer thread; the preview data is
-// shared with the window thread under the key lock, and repaint requests are made
+// The ticks come from the window's animation timer, on the window thread, and only
+// when a frame is due; the preview data is shared with other threads (the music
+// capture) under the key lock, and repaint requests are made
 // only after the lock is released (the paint holds the window's control lock while it
 // takes the key lock).
 #include <korinui/KeyboardCtrl.h>
+#include <korinui/PaintManager.h>
 
 #include <algorithm>
 
@@ -31,12 +33,25 @@ void KeyboardCtrl::SetLightModeData(const unsigned char* data, int length) {
       frameCount_ = keyCount > 0 ? length / keyCount : 0;
     }
   }
+  AnimationChanged();
   Repaint();
 }
 
 void KeyboardCtrl::SetLightSpeed(int speed) {
   static constexpr int kTicks[] = {12, 9, 6, 3};
   ticksPerFrame_ = (speed >= 0 && speed <= 3) ? kTicks[speed] : 1;
+  AnimationChanged();
+}
+
+void KeyboardCtrl::AnimationChanged() {
+  if (manager_) manager_->AnimationChanged();
+}
+
+int KeyboardCtrl::TicksUntilChange() {
+  if (mode_ != kModePreview) return 0;
+  Guard guard(keysLock_);
+  if (frameCount_ <= 1) return 0;
+  return std::max(1, ticksPerFrame_ - tickCounter_);
 }
 
 int KeyboardCtrl::GetFrameCount() {

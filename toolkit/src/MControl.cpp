@@ -125,6 +125,8 @@ void MControl::SetRect(CRect rect) {
 void MControl::SetVisible(int visible, int repaint) {
   if ((visible != 0) == (visible_ != 0)) return;
   SetControlVisible(visible);
+  // A shown or hidden animation changes when the window must wake.
+  if (runTimer_ && manager_) manager_->AnimationChanged();
   if (repaint && parent_) parent_->OnControlUpdate(GetRect(), 1, this);
 }
 
@@ -275,6 +277,17 @@ void MControl::DrawSubControls(HDC& hdc, CRect clip) {
   std::lock_guard<std::recursive_mutex> guard(controlsLock_);
   for (MControl* c : controls_)
     if (c->visible_) c->Draw(hdc, clip);
+}
+
+int MControl::NextTick() {
+  int best = TicksUntilChange();
+  std::lock_guard<std::recursive_mutex> guard(controlsLock_);
+  for (MControl* c : controls_) {
+    if (!c->visible_ || !c->runTimer_) continue;
+    const int t = c->NextTick();
+    if (t > 0 && (best == 0 || t < best)) best = t;
+  }
+  return best;
 }
 
 LRESULT MControl::OnTimer() {

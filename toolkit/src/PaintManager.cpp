@@ -547,16 +547,74 @@ void PaintManager::ClearTimers() {
 
 UINT PaintManager::SetMTimer(UINT ms) {
   if (mtimerId_) return mtimerId_;
-  // Ticks carry the id; until it is stored they are ignored, which is harmless.
-  mtimerId_ = RKTimer::SetTimer(ms, L"", 0);
+  mtimerPeriod_ = std::max<UINT>(ms, 1);
+  mtimerId_ = kTimerAnimation;
+  scheduledTicks_ = 0;
+  ScheduleAnimation();
   return mtimerId_;
 }
 
 void PaintManager::KillMTimer(UINT id) {
   if (id && id == mtimerId_) {
-    RKTimer::KillTimer(id);
+    win::KillTimer(hwnd_, kTimerAnimation);
     mtimerId_ = 0;
+    scheduledTicks_ = 0;
   }
+}
+
+void PaintManager::AnimationChanged() {
+  if (!mtimerId_) return;
+  if (win::IsUiThread())
+    ScheduleAnimation();
+  else
+    win::PostMessage(hwnd_, WM_TIMER, kTimerAnimationChanged, 0);
+}
+
+int PaintManager::NextAnimationTicks() {
+  std::lock_guard<std::recursive_mutex> g(mtimerLock_);
+  int best = 0;
+  for (MControl* c : mtimerControls_) {
+    if (!c->IsRunTimer() || !c->IsVisible() || !c->IsParentVisible()) continue;
+    const int t = c->NextTick();
+    if (t > 0 && (best == 0 || t < best)) best = t;
+  }
+  return best;
+}
+
+void PaintManager::ScheduleAnimation() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point now = Clock::now();
+  const auto period = std::chrono::milliseconds(mtimerPeriod_);
+  if (scheduledTicks_ > 0) {
+    // The ticks that passed since the last delivery are given first, so a
+    // change mid-frame counts on from where the control was, as with a tick
+    // every period.
+    const auto passed = std::min<long long>((now - animationDue_) / period, scheduledTicks_);
+    if (passed > 0) {
+      DeliverTicks(static_cast<int>(passed));
+      animationDue_ += period * passed;
+    }
+  } else {
+    animationDue_ = now;  // starting from rest
+  }
+  const int ticks = mtimerId_ ? NextAnimationTicks() : 0;
+  if (ticks == 0) {
+    // Nothing moves: no wake-up at all until something changes.
+    win::KillTimer(hwnd_, kTimerAnimation);
+    scheduledTicks_ = 0;
+    return;
+  }
+  scheduledTicks_ = ticks;
+  const auto due = animationDue_ + period * ticks;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+  win::SetTimer(hwnd_, kTimerAnimation, static_cast<UINT>(std::max<long long>(left, 1)));
+}
+
+void PaintManager::DeliverTicks(int ticks) {
+  std::lock_guard<std::recursive_mutex> g(mtimerLock_);
+  for (MControl* c : mtimerControls_)
+    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible())
+      for (int i = 0; i < ticks; ++i) c->OnTimer();
 }
 void PaintManager::KillMTimer() { KillMTimer(mtimerId_); }
 
@@ -574,13 +632,38 @@ void PaintManager::DeleteTarnTimer(MControl* control) {
 
 void PaintManager::OnMTimer(UINT id) {
   if (id != mtimerId_ || !id) return;
-  std::lock_guard<std::recursive_mutex> g(mtimerLock_);
-  for (MControl* c : mtimerControls_)
-    if (c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
+  DeliverTicks(1);
 }
 
 void PaintManager::OnTimerMessage(UINT id) {
   switch (id) {
+    case kTimerAnimation: {
+      // animationDue_ is where the delivered ticks started; the next ones
+      // count from where these end, or from now when the window was held up
+      // (never a burst of frames to catch up).
+      const auto now = std::chrono::steady_clock::now();
+      const auto period = std::chrono::milliseconds(mtimerPeriod_);
+      if (mtimerId_ && scheduledTicks_ > 0) {
+        DeliverTicks(scheduledTicks_);
+        animationDue_ += period * scheduledTicks_;
+        if (animationDue_ + period < now) animationDue_ = now;
+        scheduledTicks_ = 0;
+        const int ticks = NextAnimationTicks();
+        if (ticks > 0) {
+          scheduledTicks_ = ticks;
+          const auto left =
+              std::chrono::duration_cast<std::chrono::milliseconds>(animationDue_ + period * ticks - now).count();
+          win::SetTimer(hwnd_, kTimerAnimation, static_cast<UINT>(std::max<long long>(left, 1)));
+          return;
+        }
+      }
+      win::KillTimer(hwnd_, kTimerAnimation);
+      scheduledTicks_ = 0;
+      return;
+    }
+    case kTimerAnimationChanged:
+      ScheduleAnimation();
+      return;
     case kTimerPacedPaint:
       win::KillTimer(hwnd_, kTimerPacedPaint);
       pacedTimer_ = false;

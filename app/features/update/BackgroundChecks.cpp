@@ -6,13 +6,23 @@ void BackgroundChecks::Post(std::function<void()> check) {
   std::lock_guard lock(mutex_);
   if (stopping_) return;
   queue_.push_back(std::move(check));
-  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  if (!active_) {
+    // The last thread ended when its queue ran dry; it no longer needs the lock.
+    if (thread_.joinable()) thread_.join();
+    active_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
   changed_.notify_all();
 }
 
 void BackgroundChecks::WaitIdle() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return stopping_ || (queue_.empty() && !running_); });
+}
+
+bool BackgroundChecks::Idle() {
+  std::lock_guard lock(mutex_);
+  return queue_.empty() && !running_ && !active_;
 }
 
 void BackgroundChecks::Stop() {
@@ -34,9 +44,8 @@ void BackgroundChecks::Stop() {
 
 void BackgroundChecks::Run() {
   std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_) return;
+  // No thread waits between checks: it ends once the queue is empty.
+  while (!stopping_ && !queue_.empty()) {
     std::function<void()> check = std::move(queue_.front());
     queue_.pop_front();
     running_ = true;
@@ -46,4 +55,6 @@ void BackgroundChecks::Run() {
     running_ = false;
     changed_.notify_all();
   }
+  active_ = false;
+  changed_.notify_all();
 }

@@ -17,10 +17,13 @@ class BackgroundChecks {
   BackgroundChecks(const BackgroundChecks&) = delete;
   BackgroundChecks& operator=(const BackgroundChecks&) = delete;
 
-  // Queues `check`; the thread starts with the first one. Dropped after Stop. Any thread.
+  // Queues `check`; a thread runs the queue and ends when it is empty. Dropped
+  // after Stop. Any thread.
   void Post(std::function<void()> check);
   // Returns once nothing is queued or running (tests).
   void WaitIdle();
+  // Whether nothing is queued or running and no thread is left (tests).
+  bool Idle();
   // Drops what waits, cancels the running check's fetch until it returns and
   // ends the thread. Any thread but the checks' own.
   void Stop();
@@ -33,6 +36,7 @@ class BackgroundChecks {
   std::condition_variable changed_;
   std::deque<std::function<void()>> queue_;
   bool running_ = false;  // a check is being run
+  bool active_ = false;   // a thread runs the queue
   bool stopping_ = false;
   std::thread thread_;
 };

@@ -40,6 +40,8 @@ class UpdateFeature final : public Feature {
   }
   // Returns once no check waits or runs (tests).
   void WaitForChecks() { checks_.WaitIdle(); }
+  // Whether no check waits or runs (tests that settle the window).
+  bool ChecksIdle() { return checks_.Idle(); }
 
   void SetView(UpdateView* view) { view_ = view; }
   // The last firmware version read from the keyboard (0 before). Any thread.

@@ -20,6 +20,7 @@
 #include "app/data/AppIdentity.h"
 #include "app/shell/AppLanguage.h"
 #include "app/shell/CUIMessageBox.h"
+#include "app/features/update/UpdateFeature.h"
 #include "app/shell/KeyboardDlg.h"
 #include "app/shell/PresenceModels.h"
 #include "korinui/Manager.h"
@@ -127,12 +128,15 @@ class ControllerTest : public ::testing::Test {
   }
   // Lets the worker drain its queue and the window run what it was handed,
   // including tasks queued by what the window ran (task 2 leads to task 5).
+  // The update checks run beside the worker: a settled window has none in flight.
   void Settle(int timeoutMs = 5000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    UpdateFeature* update = dlg_->FindFeature<UpdateFeature>();
+    auto idle = [this, update] { return dlg_->IsTaskQueueEmpty() && (!update || update->ChecksIdle()); };
     do {
-      ASSERT_TRUE(PumpUntil([this] { return dlg_->IsTaskQueueEmpty(); }, timeoutMs));
+      ASSERT_TRUE(PumpUntil(idle, timeoutMs));
       korinui::win::PumpFor(150);
-    } while (!dlg_->IsTaskQueueEmpty() && std::chrono::steady_clock::now() < end);
+    } while (!idle() && std::chrono::steady_clock::now() < end);
   }
 
   testsupport::TempFolder home_;

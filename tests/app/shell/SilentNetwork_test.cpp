@@ -24,7 +24,12 @@ TEST_F(SilentNetwork, TheAutomaticCheckNeverTakesTheWindowAway) {
   const std::string address = "http://127.0.0.1:" + proxy.Base().substr(proxy.Base().rfind(':') + 1);
   env_.Set("https_proxy", address).Set("HTTPS_PROXY", address).Set("no_proxy", std::nullopt).Set("NO_PROXY", std::nullopt);
   bus_->Attach({0x24AE, 0x4076, DeviceFamily::First});
-  OpenWindow();
+  // Opened without Settle, which waits for the checks too: this one never ends.
+  dlg_ = std::make_unique<TestDlg>(KeyboardDevices{manager_.get(), bus_, bus_});
+  ASSERT_NE(dlg_->Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720)),
+            nullptr);
+  dlg_->ShowWindow(SW_SHOW);
+  ASSERT_TRUE(PumpUntil([this] { return dlg_->IsTaskQueueEmpty() && dlg_->currentDeviceType_.load() != 0; }));
   // The check (two seconds after start) is waiting on the silent server.
   ASSERT_TRUE(PumpUntil([&] { return !proxy.Requests().empty(); }, 8000)) << "no check reached the server";
 

@@ -5,8 +5,7 @@
 // registers itself for the ticks when it is attached to a window and runs from the
 // start; SetRunState stops or restarts it at a frame.
 //
-// Threads: ticks arrive on the animation timer thread (OnControlTimer), which only
-// moves the frame and requests a repaint; everything else is UI thread.
+// Threads: UI thread (the window's animation ticks included).
 #pragma once
 
 #include <korinui/MControlFont.h>
@@ -32,6 +31,8 @@ class CGifPicture : public MControlFont {
   void InitControl(PaintManager* manager) override;
   void DrawControl(HDC& hdc, CRect clip) override;
   LRESULT OnControlTimer() override;
+  // Ticks until the next frame; 0 while stopped or with one frame.
+  int TicksUntilChange() override;
 
   // Ticks of the animation timer per frame.
   static constexpr int kTicksPerFrame = 5;

@@ -9,7 +9,7 @@
 //      pointer or -1, its key value when the point lies on the key, else 0)
 //   24 right button released ending a rubber band: (0, 0)
 //
-// Threads: OnControlTimer runs on the animation timer thread, and the music capture
+// Threads: OnControlTimer runs on the window's animation ticks, and the music capture
 // recolours keys from its own thread. The key lock guards the key list, every key's
 // fields, the picture placement and the preview data, so the key, colour, check, tip
 // text, preview and music calls may come from any thread. The pointer handlers, the
@@ -71,6 +71,8 @@ class KeyboardCtrl : public MPanel {
   void DrawControl(HDC& hdc, CRect clip) override;
   // Animation timer thread: advances the preview in mode 102.
   LRESULT OnControlTimer() override;
+  // Ticks until the preview's next frame; 0 outside the preview or with one frame.
+  int TicksUntilChange() override;
   LRESULT OnControlMouseMove(UINT flags, CPoint pt) override;
   LRESULT OnControlLButtonDown(UINT flags, CPoint pt) override;
   LRESULT OnControlLButtonUp(UINT flags, CPoint pt) override;
@@ -201,6 +203,8 @@ class KeyboardCtrl : public MPanel {
   std::recursive_mutex keysLock_;
   std::vector<std::unique_ptr<KEY_INFO>> keys_;
 
+  // The window's animation wakes when the preview's timing changed.
+  void AnimationChanged();
   std::atomic<int> mode_{kModeKeys};
   std::shared_ptr<MImage> picture_;
   int pictureX_ = 6, pictureY_ = 6;

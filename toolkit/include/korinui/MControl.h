@@ -83,6 +83,11 @@ class MControl : public MObject {
   LRESULT OnKeyUp(UINT, UINT, UINT) { return 0; }
   // Runs OnControlTimer, then the ticks of visible children that want them.
   LRESULT OnTimer();
+  // Animation ticks until this control or a shown, running child next changes;
+  // 0 when no tick will change anything. Window thread.
+  int NextTick();
+  // This control's own part: 1 (every tick) unless a control knows better.
+  virtual int TicksUntilChange() { return 1; }
   LRESULT OnFocus(int focus) { return SetControlFocus(focus); }
   // Areas, face, then children, each only where they meet `clip`.
   void Draw(HDC& hdc, CRect clip);

@@ -3,8 +3,10 @@
 // caches, control timers (window timers and the shared animation timer), the tooltip
 // and the message/progress overlay, and the window-level mouse and key routing.
 //
-// Threads: the window thread calls everything; the animation timer thread only
-// enters through OnMTimer -> MControl::OnTimer and the repaint requests.
+// Threads: the window thread calls everything. The animation ticks run on the
+// window thread too, woken only when a registered control's next change is due
+// (one wake-up per frame, painted in the same wake); other threads may ask for
+// repaints and call AnimationChanged.
 #pragma once
 
 #include <cstdint>
@@ -146,14 +148,21 @@ class PaintManager : public RKTimer {
   void KillTimer(MControl* control);
   void ClearTimers();
   UINT GetTimerId(MControl* control, UINT key);  // 0 when none
-  // The shared animation timer (one per window).
+  // The shared animation timer (one per window): ticks of `ms`, counted as ever,
+  // but the window wakes only when the nearest change of a registered control
+  // (MControl::NextTick) is due and then delivers the ticks that passed. Window
+  // thread.
   UINT SetMTimer(UINT ms);
   void KillMTimer(UINT id);
   void KillMTimer();
   bool IsMTimerRunning() const { return mtimerId_ != 0; }
   void AddMTimer(MControl* control);
   void DeleteTarnTimer(MControl* control);
+  // One tick to every registered, running and shown control (tests, callers of old).
   void OnMTimer(UINT id) override;
+  // A registered control's timing changed (mode, speed, frames, shown, running):
+  // the next wake-up is worked out again. Any thread.
+  void AnimationChanged();
 
   // ---- tooltip and overlay ----
   void SetTooltip(const wchar_t* text, CRect rect);
@@ -186,7 +195,8 @@ class PaintManager : public RKTimer {
 
   // Reserved window-timer ids the manager handles itself.
   static constexpr UINT kTimerCaret = 6553, kTimerMessageEnd = 66, kTimerFade = 88,
-                        kTimerProgress = 99, kTimerDump = 0x7FF0, kTimerPacedPaint = 0x7FF2;
+                        kTimerProgress = 99, kTimerDump = 0x7FF0, kTimerPacedPaint = 0x7FF2,
+                        kTimerAnimation = 0x7FF3, kTimerAnimationChanged = 0x7FF4;
   static constexpr std::chrono::milliseconds kFramePeriod{16};
   // Posted to the window when repaint requests from other threads wait.
   static constexpr UINT kMsgQueuedUpdates = 0x7FF1;
@@ -234,7 +244,16 @@ class PaintManager : public RKTimer {
   CRect overlayRect_;
   CString overlayFont_ = L"Open Sans Semibold";
 
-  std::atomic<UINT> mtimerId_{0};  // the first tick may come before SetMTimer returns
+  // The animation timer's state (window thread): its period, the ticks the
+  // armed wake-up delivers (0: none armed) and when the last delivery ended (the
+  // next counts from there, so frames never drift).
+  void ScheduleAnimation();
+  void DeliverTicks(int ticks);
+  int NextAnimationTicks();
+  std::atomic<UINT> mtimerId_{0};
+  UINT mtimerPeriod_ = 10;
+  int scheduledTicks_ = 0;
+  std::chrono::steady_clock::time_point animationDue_{};
   UINT timerCounter_ = 4096;
   MControl* hover_ = nullptr;
   MControl* focus_ = nullptr;
