@@ -77,7 +77,9 @@ TEST(PaintManagerFonts, GlobalFontNamePicksTheFamily) {
 TEST(PaintManagerFonts, AProgramFontAddedByEveryWindowIsAddedOnce) {
   // Every window's start adds the program's fonts; fontconfig must not keep
   // a copy per window (memory grew with every dialog opened).
-  const std::wstring file = korinui::Utf8ToWide(std::string(KEYSTREL_BIN_DIR) + "/font/OpenSans-Regular.ttf");
+  const std::string path = "/usr/share/fonts/truetype/open-sans/OpenSans-Regular.ttf";  // fonts-open-sans
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  const std::wstring file = korinui::Utf8ToWide(path);
   auto applicationFonts = [] {
     FcFontSet* set = FcConfigGetFonts(FcConfigGetCurrent(), FcSetApplication);
     return set ? set->nfont : 0;

@@ -48,20 +48,23 @@ bool AddFontFile(const std::wstring& path, std::wstring* family) {
   return true;
 }
 
-bool FamilyExists(const std::wstring& family) {
-  if (family.empty()) return false;
+std::wstring FirstFamilyOf(const std::wstring& family) {
+  if (family.empty()) return {};
   std::string name = WideToUtf8(family);
   std::lock_guard<std::mutex> guard(g_fcLock);
-  if (!FcInit()) return false;
+  if (!FcInit()) return {};
   FcPattern* pat = FcPatternCreate();
   FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* set = FcFontList(FcConfigGetCurrent(), pat, os);
-  bool found = set && set->nfont > 0;
+  std::wstring first;
+  FcChar8* found = nullptr;
+  if (set && set->nfont > 0 && FcPatternGetString(set->fonts[0], FC_FAMILY, 0, &found) == FcResultMatch && found)
+    first = Utf8ToWide(reinterpret_cast<const char*>(found));
   if (set) FcFontSetDestroy(set);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
-  return found;
+  return first;
 }
 
 }  // namespace korinui::fonts

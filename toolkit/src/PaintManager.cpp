@@ -477,8 +477,10 @@ const FontFamily* PaintManager::FindTempFont(const wchar_t*) {
   std::lock_guard<std::recursive_mutex> g(fontLock_);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.get();
-  if (!korinui::fonts::FamilyExists(key)) return nullptr;
-  auto f = std::make_unique<FontFamily>(FontFamily{key});
+  // An installed font is named as its file would name it when added.
+  const CString family = korinui::fonts::FirstFamilyOf(key);
+  if (family.empty()) return nullptr;
+  auto f = std::make_unique<FontFamily>(FontFamily{family});
   const FontFamily* raw = f.get();
   fonts_[key] = std::move(f);
   return raw;
