@@ -13,8 +13,9 @@
 
 namespace benchprocess {
 
-// Context switches per thread ("tid name" -> count).
-inline std::map<std::string, long long> ContextSwitches() {
+// Context switches per thread ("tid name" -> count): voluntary and forced, or
+// the voluntary ones alone (a thread that slept and was woken).
+inline std::map<std::string, long long> ContextSwitches(bool voluntaryOnly = false) {
   std::map<std::string, long long> out;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
@@ -23,7 +24,8 @@ inline std::map<std::string, long long> ContextSwitches() {
     std::ifstream in(task.path() / "status");
     long long total = 0;
     for (std::string line; std::getline(in, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+          (!voluntaryOnly && line.rfind("nonvoluntary_ctxt_switches:", 0) == 0))
         total += std::atoll(line.substr(line.find(':') + 1).c_str());
     out[task.path().filename().string() + " " + name] = total;
   }

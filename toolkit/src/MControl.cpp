@@ -125,8 +125,9 @@ void MControl::SetRect(CRect rect) {
 void MControl::SetVisible(int visible, int repaint) {
   if ((visible != 0) == (visible_ != 0)) return;
   SetControlVisible(visible);
-  // A shown or hidden animation changes when the window must wake.
-  if (runTimer_ && manager_) manager_->AnimationChanged();
+  // An animated control shown or hidden, itself or inside this one, changes
+  // when the window must wake (nothing to do while no animation runs).
+  if (manager_) manager_->AnimationChanged();
   if (repaint && parent_) parent_->OnControlUpdate(GetRect(), 1, this);
 }
 

@@ -205,6 +205,10 @@ TEST_F(LightingTab, AnimationTicksRunOnlyWhileAPreviewMoves) {
   dlg_->frame_.Tabs()->SetSelectItem(frame_tab::kLighting);
   Settle();
   EXPECT_TRUE(paint.IsMTimerRunning());
+  // Back on the tab, the preview moves again (ticks are only scheduled for a
+  // control that is shown).
+  const int frame = keyboard->GetCurrentFrame();
+  EXPECT_TRUE(PumpUntil([&] { return keyboard->GetCurrentFrame() != frame; }, 2000));
   dlg_->ShowWindow(SW_HIDE);
   korinui::win::PumpFor(50);
   EXPECT_FALSE(paint.IsMTimerRunning());
