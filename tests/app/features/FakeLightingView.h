@@ -1,8 +1,11 @@
 // The lighting page's view in memory: what the logic showed, and a keyboard of
-// a few keys whose colours a click toggles as the real control does.
+// a few keys whose colours a click toggles as the real control does. The key
+// colours have a lock, as the real control's do: the music capture clears them
+// from its own thread.
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "app/features/lighting/LightingView.h"
@@ -47,16 +50,20 @@ class FakeLightingView final : public LightingView {
   void EnableKeyboard(bool enabled) override { keyboardEnabled = enabled; }
   void EnableFrameSelect(bool enabled) override { frameSelect = enabled; }
   void SetAllKeyColours(COLORREF colour) override {
+    std::lock_guard lock(keysLock);
     for (auto& [code, c] : keys) c = colour;
   }
   void SetKeyColour(int code, COLORREF colour) override {
+    std::lock_guard lock(keysLock);
     if (keys.count(code)) keys[code] = colour;
   }
   COLORREF KeyColourOf(int code) const override {
+    std::lock_guard lock(keysLock);
     const auto it = keys.find(code);
     return it == keys.end() ? 0 : it->second;
   }
   std::vector<KeyColour> KeyColours() const override {
+    std::lock_guard lock(keysLock);
     std::vector<KeyColour> out;
     for (const auto& [code, c] : keys) out.push_back({code, c});
     return out;
@@ -65,9 +72,11 @@ class FakeLightingView final : public LightingView {
 
   // A click on an enabled keyboard in user-light mode toggles the key.
   void Click(int code) {
+    std::lock_guard lock(keysLock);
     if (keyboardEnabled) keys[code] = keys[code] ? 0 : 0xFFFF00;
   }
   std::vector<int> LitKeys() const {
+    std::lock_guard lock(keysLock);
     std::vector<int> lit;
     for (const auto& [code, c] : keys)
       if (c) lit.push_back(code);
@@ -85,6 +94,7 @@ class FakeLightingView final : public LightingView {
   int editCaption = 0;
   int shownSlot = -1;
   bool locked = false, keyboardEnabled = true, frameSelect = false;
+  mutable std::mutex keysLock;
   std::map<int, COLORREF> keys;
   MusicControls music;
 };

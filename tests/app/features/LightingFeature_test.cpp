@@ -46,6 +46,16 @@ class LightingFeatureTest : public ::testing::Test {
     view_.SelectMode(mode);
     lighting_.OnLightModeSelected(2);
   }
+  // Slot 0 stored with key 0x2B lit, then the user-light mode chosen.
+  void ShowSlotZeroWithKey2BLit() {
+    KeyLightRow stored;
+    stored.profile = 1;
+    stored.light_id = LightingFeature::kSlotLightIdBase;
+    stored.key_code = 0x2B;
+    stored.key_rgb = 0xFFFF00;
+    ASSERT_GT(ctx_.db.AddKeyLights({stored}), 0);
+    Choose(9);
+  }
   std::vector<int> ListedModes() const {
     std::vector<int> modes;
     for (const auto& item : view_.items) modes.push_back(item.mode);
@@ -189,13 +199,7 @@ TEST_F(LightingFeatureTest, EditTwoKeysSaveSendsTheBracketAndKeepsTheSlot) {
 }
 
 TEST_F(LightingFeatureTest, StartingAnEditEmptiesTheSlotAndLeavingTheTabEndsIt) {
-  KeyLightRow stored;
-  stored.profile = 1;
-  stored.light_id = LightingFeature::kSlotLightIdBase;
-  stored.key_code = 0x2B;
-  stored.key_rgb = 0xFFFF00;
-  ASSERT_GT(ctx_.db.AddKeyLights({stored}), 0);
-  Choose(9);
+  ShowSlotZeroWithKey2BLit();
   EXPECT_EQ(view_.LitKeys(), std::vector<int>{0x2B});
   lighting_.OnUserLightEditButton();
   EXPECT_TRUE(view_.LitKeys().empty());
@@ -299,13 +303,7 @@ TEST_F(LightingFeatureTest, AModeNameThatIsNoNumberShowsTextZeroInsteadOfEndingT
 }
 
 TEST_F(LightingFeatureTest, TheMusicDisplayShowsNoKeyOfTheSlotSeenBefore) {
-  KeyLightRow stored;
-  stored.profile = 1;
-  stored.light_id = LightingFeature::kSlotLightIdBase;
-  stored.key_code = 0x2B;
-  stored.key_rgb = 0xFFFF00;
-  ASSERT_GT(ctx_.db.AddKeyLights({stored}), 0);
-  Choose(9);
+  ShowSlotZeroWithKey2BLit();
   ASSERT_EQ(view_.LitKeys(), std::vector<int>{0x2B});
   Choose(10);
   EXPECT_TRUE(view_.LitKeys().empty());
