@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-using korinui::win::detail::X11TargetPtr;
-
 struct KWindowRecord {
   SDL_Window* sdl = nullptr;
   Uint32 sdlId = 0;
@@ -35,7 +33,7 @@ struct KWindowRecord {
   // Guarded by WindowSystem::lock: the update rectangle (other threads invalidate).
   CRect invalid;
   // Where pictures go on X11 (made at the first present); null: through SDL.
-  X11TargetPtr x11;
+  korinui::win::detail::X11TargetPtr x11;
   bool x11Tried = false;
 };
 

@@ -584,8 +584,7 @@ int PaintManager::NextAnimationTicks() {
 }
 
 void PaintManager::ScheduleAnimation() {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point now = Clock::now();
+  const auto now = std::chrono::steady_clock::now();
   const auto period = std::chrono::milliseconds(mtimerPeriod_);
   if (scheduledTicks_ > 0) {
     // The ticks that passed since the last delivery are given first, so a
@@ -599,15 +598,17 @@ void PaintManager::ScheduleAnimation() {
   } else {
     animationDue_ = now;  // starting from rest
   }
-  const int ticks = mtimerId_ ? NextAnimationTicks() : 0;
-  if (ticks == 0) {
+  ArmAnimation(now);
+}
+
+void PaintManager::ArmAnimation(std::chrono::steady_clock::time_point now) {
+  scheduledTicks_ = mtimerId_ ? NextAnimationTicks() : 0;
+  if (scheduledTicks_ == 0) {
     // Nothing moves: no wake-up at all until something changes.
     win::KillTimer(hwnd_, kTimerAnimation);
-    scheduledTicks_ = 0;
     return;
   }
-  scheduledTicks_ = ticks;
-  const auto due = animationDue_ + period * ticks;
+  const auto due = animationDue_ + std::chrono::milliseconds(mtimerPeriod_) * scheduledTicks_;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
   win::SetTimer(hwnd_, kTimerAnimation, static_cast<UINT>(std::max<long long>(left, 1)));
 }
@@ -649,18 +650,8 @@ void PaintManager::OnTimerMessage(UINT id) {
         DeliverTicks(scheduledTicks_);
         animationDue_ += period * scheduledTicks_;
         if (animationDue_ + period < now) animationDue_ = now;
-        scheduledTicks_ = 0;
-        const int ticks = NextAnimationTicks();
-        if (ticks > 0) {
-          scheduledTicks_ = ticks;
-          const auto left =
-              std::chrono::duration_cast<std::chrono::milliseconds>(animationDue_ + period * ticks - now).count();
-          win::SetTimer(hwnd_, kTimerAnimation, static_cast<UINT>(std::max<long long>(left, 1)));
-          return;
-        }
       }
-      win::KillTimer(hwnd_, kTimerAnimation);
-      scheduledTicks_ = 0;
+      ArmAnimation(now);
       return;
     }
     case kTimerAnimationChanged:

@@ -248,6 +248,9 @@ class PaintManager : public RKTimer {
   // armed wake-up delivers (0: none armed) and when the last delivery ended (the
   // next counts from there, so frames never drift).
   void ScheduleAnimation();
+  // Arms the wake-up for the nearest change counted from animationDue_, or
+  // none when nothing moves.
+  void ArmAnimation(std::chrono::steady_clock::time_point now);
   void DeliverTicks(int ticks);
   int NextAnimationTicks();
   std::atomic<UINT> mtimerId_{0};
