@@ -18,6 +18,7 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/PresenceModels.h"
 #include "base/TextCodec.h"
+#include "platform/DesktopScale.h"
 #include "platform/DesktopServices.h"
 #include "platform/Folders.h"
 #include "platform/HidapiAccess.h"
@@ -125,6 +126,14 @@ int RunDoctor(bool simulate) {
                   : local == 0 ? "remote (no device access is given to it)"
                                : "unknown (no login manager answered)");
   Line("session bus", platform::SessionBusName("org.freedesktop.DBus") == platform::BusName::NoBus ? "not reachable" : "reachable");
+  {
+    const platform::DesktopScale scale = platform::ReadDesktopScale();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", scale.value);
+    std::string fact = std::string(text) + " (from " + scale.source + ")";
+    for (const std::string& line : scale.ignored) fact += "; " + line;
+    Line("window scale", fact);
+  }
   Line("tray host", BusNameText(platform::SessionBusName("org.kde.StatusNotifierWatcher")));
   Line("file chooser portal", BusNameText(platform::SessionBusName("org.freedesktop.portal.Desktop")));
   const platform::SoundFacts sound = platform::ReadSoundFacts();

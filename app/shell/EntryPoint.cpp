@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DesktopScale.h"
 #include "app/data/ConfigReader.h"
 #include "app/device/DeviceSimulation.h"
 #include "app/device/SimulationControl.h"
@@ -49,6 +50,11 @@ int SessionStartShow(KeyboardDlg& dlg) {
 
 void StartWindowSystem() {
   ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+  // One scale for the process, before the first window: every window is then
+  // drawn at the desktop's pixels.
+  const platform::DesktopScale scale = platform::ReadDesktopScale();
+  for (const std::string& line : scale.ignored) std::fprintf(stderr, "keystrel: %s\n", line.c_str());
+  korinui::win::SetScale(scale.value);
   // Skins and fonts come from the program folder, which is share/keystrel
   // when installed, not the executable's own folder.
   Manager::SetProgramFolder(GetProgramFolder());

@@ -28,7 +28,7 @@ WPARAM MouseFlags(Uint32 buttons) {
 // Screen position of an event point given in the coordinates of SDL window `id`.
 CPoint EventToScreen(Uint32 id, int x, int y) {
   HWND src = FromSdlId(id);
-  return src ? CPoint(src->rect.left + x, src->rect.top + y) : CPoint(x, y);
+  return src ? CPoint(src->rect.left + ToLogical(x), src->rect.top + ToLogical(y)) : CPoint(ToLogical(x), ToLogical(y));
 }
 
 bool AcceptsInput(HWND h) { return h && h->enabled && h->visible; }
@@ -62,18 +62,20 @@ void WindowEvent(const SDL_WindowEvent& we) {
     case SDL_WINDOWEVENT_MOVED:
       if (st.dragging != h) {
         int w = h->rect.Width(), ht = h->rect.Height();
-        h->rect = CRect(we.data1, we.data2, we.data1 + w, we.data2 + ht);
+        const int x = ToLogicalSize(we.data1), y = ToLogicalSize(we.data2);
+        h->rect = CRect(x, y, x + w, y + ht);
       }
       break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (we.data1 != h->rect.Width() || we.data2 != h->rect.Height()) {
-        h->rect.right = h->rect.left + we.data1;
-        h->rect.bottom = h->rect.top + we.data2;
-        SendMessage(h, WM_SIZE, h->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                    MAKELPARAM(we.data1, we.data2));
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      const int w = ToLogicalSize(we.data1), ht = ToLogicalSize(we.data2);
+      if (w != h->rect.Width() || ht != h->rect.Height()) {
+        h->rect.right = h->rect.left + w;
+        h->rect.bottom = h->rect.top + ht;
+        SendMessage(h, WM_SIZE, h->maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(w, ht));
         InvalidateRect(h, nullptr);
       }
       break;
+    }
     case SDL_WINDOWEVENT_MINIMIZED:
       if (!h->minimized) {
         h->minimized = true;
@@ -238,8 +240,8 @@ void InjectMouseMove(HWND h, CPoint client) {
   SDL_Event ev{};
   ev.type = SDL_MOUSEMOTION;
   ev.motion.windowID = h->sdlId;
-  ev.motion.x = client.x;
-  ev.motion.y = client.y;
+  ev.motion.x = detail::ToPixels(client.x);
+  ev.motion.y = detail::ToPixels(client.y);
   // Scripted buttons never reach SDL's own state: carry the ones we saw.
   ev.motion.state = detail::State().heldButtons;
   SDL_PushEvent(&ev);
@@ -253,8 +255,8 @@ void InjectMouseButton(HWND h, CPoint client, bool right, bool down, int clicks)
   ev.button.button = right ? SDL_BUTTON_RIGHT : SDL_BUTTON_LEFT;
   ev.button.state = down ? SDL_PRESSED : SDL_RELEASED;
   ev.button.clicks = static_cast<Uint8>(clicks < 1 ? 1 : clicks);
-  ev.button.x = client.x;
-  ev.button.y = client.y;
+  ev.button.x = detail::ToPixels(client.x);
+  ev.button.y = detail::ToPixels(client.y);
   SDL_PushEvent(&ev);
 }
 

@@ -151,7 +151,8 @@ struct Control {
   int transparent = -1;
 };
 
-std::shared_ptr<MImage> MakeStrip(const std::vector<std::vector<std::uint32_t>>& frames, int w, int h) {
+std::shared_ptr<MImage> MakeStrip(const std::vector<std::vector<std::uint32_t>>& frames, int w, int h,
+                                  double scale) {
   int count = static_cast<int>(frames.size());
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * count, h);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -169,6 +170,7 @@ std::shared_ptr<MImage> MakeStrip(const std::vector<std::vector<std::uint32_t>>&
   cairo_surface_mark_dirty(s);
   auto impl = std::make_unique<MImage::Impl>();
   impl->surface = s;
+  impl->scale = scale;
   return std::make_shared<MImage>(std::move(impl));
 }
 
@@ -179,7 +181,7 @@ bool IsGif(const void* data, size_t size) {
          (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0);
 }
 
-std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames) {
+std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames, double scale) {
   if (frames) *frames = 0;
   if (!IsGif(data, size)) return nullptr;
   Reader r(static_cast<const std::uint8_t*>(data), size);
@@ -259,12 +261,12 @@ std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames) 
     }
   }
   if (out.empty()) return nullptr;
-  auto strip = MakeStrip(out, width, height);
+  auto strip = MakeStrip(out, width, height, scale > 0 ? scale : 1.0);
   if (strip && frames) *frames = static_cast<int>(out.size());
   return strip;
 }
 
-std::shared_ptr<MImage> LoadStrip(const std::wstring& path, int* frames) {
+std::shared_ptr<MImage> LoadStrip(const std::wstring& path, int* frames, double scale) {
   if (frames) *frames = 0;
   std::ifstream file(korinui::WideToUtf8(path), std::ios::binary);
   if (!file) return nullptr;
@@ -275,7 +277,7 @@ std::shared_ptr<MImage> LoadStrip(const std::wstring& path, int* frames) {
   file.seekg(0);
   bytes.resize(static_cast<size_t>(size));
   if (!file.read(bytes.data(), size)) return nullptr;
-  return DecodeStrip(bytes.data(), bytes.size(), frames);
+  return DecodeStrip(bytes.data(), bytes.size(), frames, scale);
 }
 
 }  // namespace korinui::gif

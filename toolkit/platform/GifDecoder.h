@@ -16,7 +16,8 @@ namespace korinui::gif {
 // True when the bytes begin like a GIF.
 bool IsGif(const void* data, size_t size);
 // The strip and its frame count (`frames` may be null); null when no frame decodes.
-std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames);
-std::shared_ptr<MImage> LoadStrip(const std::wstring& path, int* frames);
+// `scale`: pixels per logical unit of the picture (2 for a double-size copy).
+std::shared_ptr<MImage> DecodeStrip(const void* data, size_t size, int* frames, double scale = 1.0);
+std::shared_ptr<MImage> LoadStrip(const std::wstring& path, int* frames, double scale = 1.0);
 
 }  // namespace korinui::gif

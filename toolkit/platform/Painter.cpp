@@ -3,6 +3,7 @@
 
 #include <korinui/TextCodec.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -36,7 +37,7 @@ cairo_status_t ReadPng(void* closure, unsigned char* out, unsigned int length) {
   return CAIRO_STATUS_SUCCESS;
 }
 
-std::shared_ptr<MImage> Wrap(cairo_surface_t* s);
+std::shared_ptr<MImage> Wrap(cairo_surface_t* s, double scale = 1.0);
 
 }  // namespace
 
@@ -46,7 +47,7 @@ MImage::MImage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MImage::~MImage() = default;
 
 namespace {
-std::shared_ptr<MImage> Wrap(cairo_surface_t* s) {
+std::shared_ptr<MImage> Wrap(cairo_surface_t* s, double scale) {
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS || cairo_image_surface_get_width(s) <= 0) {
     cairo_surface_destroy(s);
     return nullptr;
@@ -68,13 +69,14 @@ std::shared_ptr<MImage> Wrap(cairo_surface_t* s) {
     }
   }
   impl->surface = s;
+  impl->scale = scale > 0 ? scale : 1.0;
   return std::make_shared<MImage>(std::move(impl));
 }
 }  // namespace
 
-std::shared_ptr<MImage> MImage::LoadFromFile(const std::wstring& path) {
+std::shared_ptr<MImage> MImage::LoadFromFile(const std::wstring& path, double scale) {
   std::string p = korinui::WideToUtf8(path);
-  return Wrap(cairo_image_surface_create_from_png(p.c_str()));
+  return Wrap(cairo_image_surface_create_from_png(p.c_str()), scale);
 }
 
 std::shared_ptr<MImage> MImage::LoadFromMemory(const void* data, size_t size) {
@@ -83,11 +85,18 @@ std::shared_ptr<MImage> MImage::LoadFromMemory(const void* data, size_t size) {
   return Wrap(cairo_image_surface_create_from_png_stream(ReadPng, &r));
 }
 
-int MImage::Width() const { return cairo_image_surface_get_width(impl_->surface); }
-int MImage::Height() const { return cairo_image_surface_get_height(impl_->surface); }
+int MImage::Width() const {
+  return static_cast<int>(std::lround(cairo_image_surface_get_width(impl_->surface) / impl_->scale));
+}
+int MImage::Height() const {
+  return static_cast<int>(std::lround(cairo_image_surface_get_height(impl_->surface) / impl_->scale));
+}
+double MImage::Scale() const { return impl_->scale; }
 
 ARGB MImage::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  x = static_cast<int>(x * impl_->scale);
+  y = static_cast<int>(y * impl_->scale);
   const unsigned char* d = cairo_image_surface_get_data(impl_->surface);
   int stride = cairo_image_surface_get_stride(impl_->surface);
   std::uint32_t p;
@@ -97,12 +106,21 @@ ARGB MImage::GetPixel(int x, int y) const {
 
 // ---- Painter ----
 
-Painter::Painter(int width, int height) : impl_(std::make_unique<Impl>()) {
+Painter::Painter(int width, int height, double scale) : impl_(std::make_unique<Impl>()) {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
-  impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  if (cairo_surface_status(impl_->surface) == CAIRO_STATUS_SUCCESS)
+  if (!(scale >= 1.0 && scale <= 4.0)) scale = 1.0;
+  impl_->width = width;
+  impl_->height = height;
+  impl_->scale = scale;
+  impl_->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * scale)),
+                                              static_cast<int>(std::ceil(height * scale)));
+  if (cairo_surface_status(impl_->surface) == CAIRO_STATUS_SUCCESS) {
+    // The device scale lets every drawing call (text included) work in logical
+    // units while the library renders at the pixels: no control knows the scale.
+    cairo_surface_set_device_scale(impl_->surface, scale, scale);
     impl_->cr = cairo_create(impl_->surface);
+  }
 }
 
 Painter::~Painter() = default;
@@ -110,8 +128,20 @@ Painter::~Painter() = default;
 bool Painter::IsValid() const {
   return impl_->cr && cairo_status(impl_->cr) == CAIRO_STATUS_SUCCESS;
 }
-int Painter::Width() const { return cairo_image_surface_get_width(impl_->surface); }
-int Painter::Height() const { return cairo_image_surface_get_height(impl_->surface); }
+int Painter::Width() const { return impl_->width; }
+int Painter::Height() const { return impl_->height; }
+double Painter::Scale() const { return impl_->scale; }
+int Painter::PixelWidth() const { return cairo_image_surface_get_width(impl_->surface); }
+int Painter::PixelHeight() const { return cairo_image_surface_get_height(impl_->surface); }
+
+CRect Painter::PixelRect(const CRect& r) const {
+  const double s = impl_->scale;
+  CRect px(static_cast<int>(std::floor(r.left * s)), static_cast<int>(std::floor(r.top * s)),
+           static_cast<int>(std::ceil(r.right * s)), static_cast<int>(std::ceil(r.bottom * s)));
+  CRect cut;
+  if (!cut.IntersectRect(px, CRect(0, 0, PixelWidth(), PixelHeight()))) return CRect();
+  return cut;
+}
 std::uint32_t* Painter::Pixels() {
   cairo_surface_flush(impl_->surface);
   return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(impl_->surface));
@@ -133,7 +163,7 @@ bool Painter::SavePng(const std::string& path) const {
 }
 
 ARGB Painter::GetPixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= Width() || y >= Height()) return 0;
+  if (x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
   const auto* row = reinterpret_cast<const unsigned char*>(Pixels()) + static_cast<size_t>(y) * Stride();
   std::uint32_t p;
   std::memcpy(&p, row + x * 4, 4);
@@ -227,22 +257,32 @@ void Painter::DrawRoundRect(float x, float y, float w, float h, float radius, AR
 void Painter::DrawImage(const MImage& image, const CRect& dst, const CRect& src, BYTE alpha, bool smooth) {
   cairo_t* cr = impl_->cr;
   if (!cr || dst.IsRectEmpty() || src.IsRectEmpty()) return;
+  const double is = image.Scale();
+  // Pixels of the source (a double-size skin copy has two per logical unit).
+  const int sx = static_cast<int>(std::lround(src.left * is)), sy = static_cast<int>(std::lround(src.top * is));
+  const int sw = static_cast<int>(std::lround(src.Width() * is)), sh = static_cast<int>(std::lround(src.Height() * is));
+  if (sw <= 0 || sh <= 0) return;
+  // Pixel for pixel when one source pixel lands on one device pixel, or on a whole
+  // number of them; anything else is filtered (down from a double-size copy at a
+  // fractional scale, up from a plain one).
+  const double ratio = impl_->scale / is;
+  const bool whole = ratio == std::floor(ratio);
   cairo_save(cr);
   cairo_rectangle(cr, dst.left, dst.top, dst.Width(), dst.Height());
   cairo_clip(cr);
-  if (dst.Width() == src.Width() && dst.Height() == src.Height()) {
+  if (is == 1.0 && dst.Width() == src.Width() && dst.Height() == src.Height()) {
     cairo_set_source_surface(cr, image.impl().surface, dst.left - src.left, dst.top - src.top);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_filter(cairo_get_source(cr), whole || !smooth ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
   } else {
     // A sub-surface with padded edges keeps the neighbouring frame's pixels out of a
     // stretched part.
-    cairo_surface_t* sub = cairo_surface_create_for_rectangle(image.impl().surface, src.left,
-                                                             src.top, src.Width(), src.Height());
+    cairo_surface_t* sub = cairo_surface_create_for_rectangle(image.impl().surface, sx, sy, sw, sh);
     cairo_translate(cr, dst.left, dst.top);
-    cairo_scale(cr, double(dst.Width()) / src.Width(), double(dst.Height()) / src.Height());
+    cairo_scale(cr, double(dst.Width()) / sw, double(dst.Height()) / sh);
     cairo_set_source_surface(cr, sub, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    const bool exact = whole && dst.Width() == src.Width() && dst.Height() == src.Height();
+    cairo_pattern_set_filter(cairo_get_source(cr), smooth && !exact ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     cairo_surface_destroy(sub);
   }
   if (alpha == 255) cairo_paint(cr);
@@ -251,8 +291,8 @@ void Painter::DrawImage(const MImage& image, const CRect& dst, const CRect& src,
 }
 
 void Painter::FixAlpha(const CRect& rect) {
-  CRect r;
-  if (!r.IntersectRect(rect, CRect(0, 0, Width(), Height()))) return;
+  const CRect r = PixelRect(rect);
+  if (r.IsRectEmpty()) return;
   unsigned char* base = reinterpret_cast<unsigned char*>(Pixels());
   for (int y = r.top; y < r.bottom; ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(base + static_cast<size_t>(y) * Stride());

@@ -68,9 +68,15 @@ struct WindowSystem {
   int quitCode = 0;
   Uint32 wakeEvent = 0;
   bool initialized = false;
+  double scale = 1.0;                 // display pixels per logical unit
 };
 
 WindowSystem& State();
+// Between logical units and the display's pixels: the one place the scale is applied
+// to geometry and input.
+int ToPixels(int logical);
+int ToLogical(int pixels);            // a position: the logical unit the pixel lies in
+int ToLogicalSize(int pixels);        // a size or a window's origin: rounded
 HWND FromSdlId(Uint32 id);            // UI thread
 void TranslateEvent(const SDL_Event& event);
 void Enqueue(const MSG& msg);

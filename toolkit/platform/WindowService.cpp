@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -18,6 +19,10 @@ WindowSystem& State() {
   static WindowSystem* state = new WindowSystem();  // outlives every static destructor
   return *state;
 }
+
+int ToPixels(int logical) { return static_cast<int>(std::lround(logical * State().scale)); }
+int ToLogical(int pixels) { return static_cast<int>(std::floor(pixels / State().scale)); }
+int ToLogicalSize(int pixels) { return static_cast<int>(std::lround(pixels / State().scale)); }
 
 HWND FromSdlId(Uint32 id) {
   auto& st = State();
@@ -88,6 +93,9 @@ std::string ChooseVideoDriver() {
 
 std::string StartProblem() { return g_startProblem; }
 
+void SetScale(double scale) { State().scale = (scale >= 1.0 && scale <= 3.0) ? scale : 1.0; }
+double Scale() { return State().scale; }
+
 bool Initialize() {
   auto& st = State();
   if (st.initialized) return true;
@@ -133,8 +141,9 @@ HWND CreateWindow(const std::wstring& caption, DWORD style, DWORD exStyle, CRect
   if (exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_POPUP_MENU;
   if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
   std::string title = WideToUtf8(caption);
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), rect.left, rect.top, rect.Width(),
-                                     rect.Height(), flags);
+  using detail::ToPixels;
+  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), ToPixels(rect.left), ToPixels(rect.top),
+                                     ToPixels(rect.Width()), ToPixels(rect.Height()), flags);
   if (!sdl) return nullptr;
   auto* h = new KWindowRecord();
   h->sdl = sdl;
@@ -272,9 +281,9 @@ bool MoveWindow(HWND h, CRect r, bool repaint) {
   if (r.Width() < 1) r.right = r.left + 1;
   if (r.Height() < 1) r.bottom = r.top + 1;
   h->rect = r;
-  if (moved) SDL_SetWindowPosition(h->sdl, r.left, r.top);
+  if (moved) SDL_SetWindowPosition(h->sdl, detail::ToPixels(r.left), detail::ToPixels(r.top));
   if (resized) {
-    SDL_SetWindowSize(h->sdl, r.Width(), r.Height());
+    SDL_SetWindowSize(h->sdl, detail::ToPixels(r.Width()), detail::ToPixels(r.Height()));
     SendSize(h);
   }
   if (moved) SendMessage(h, WM_MOVE, 0, MAKELPARAM(r.left, r.top));
@@ -300,7 +309,8 @@ CRect GetWorkArea(HWND h) {
   if (SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) {
     if (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) r = SDL_Rect{0, 0, 1920, 1080};
   }
-  return CRect(r.x, r.y, r.x + r.w, r.y + r.h);
+  using detail::ToLogicalSize;
+  return CRect(ToLogicalSize(r.x), ToLogicalSize(r.y), ToLogicalSize(r.x + r.w), ToLogicalSize(r.y + r.h));
 }
 
 bool EnableWindow(HWND h, bool enable) {
@@ -483,6 +493,10 @@ void ValidateRect(HWND h) {
 
 bool Present(HWND h, const std::uint32_t* pixels, int width, int height, int stride, CRect area) {
   if (!Alive(h) || !pixels || width <= 0 || height <= 0) return false;
+  // The pixels the logical area touches, rounded outwards.
+  const double s = State().scale;
+  area = CRect(static_cast<int>(std::floor(area.left * s)), static_cast<int>(std::floor(area.top * s)),
+               static_cast<int>(std::ceil(area.right * s)), static_cast<int>(std::ceil(area.bottom * s)));
   CRect r;
   if (!r.IntersectRect(area, CRect(0, 0, width, height))) return true;
   if (!h->x11Tried) {

@@ -26,7 +26,7 @@ BOOL CGifPicture::SetImage(const wchar_t* path, int frames) {
     return 1;
   }
   int count = 0;
-  auto gif = korinui::gif::LoadStrip(korinui::SkinImagePath(path), &count);
+  auto gif = korinui::LoadSkinAnimation(path, &count);
   if (gif) {
     image_ = gif;
     frameCount_ = count;

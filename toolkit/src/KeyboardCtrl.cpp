@@ -59,7 +59,7 @@ void KeyboardCtrl::Repaint() { UpdateControl(1); }
 // ---- picture and mode ----
 
 void KeyboardCtrl::SetKeyboardImage(CString path) {
-  auto image = MImage::LoadFromFile(korinui::SkinImagePath(path));
+  auto image = korinui::LoadSkinImage(path);
   {
     std::lock_guard<std::recursive_mutex> guard(keysLock_);
     picture_ = std::move(image);

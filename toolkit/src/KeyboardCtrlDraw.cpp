@@ -6,6 +6,7 @@
 #include <korinui/Painter.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -20,13 +21,18 @@ constexpr ARGB kMarkOutline = 0xFFCA5100;  // mode 101 checked, hovered, selecte
 // cut to their surfaces. Both surfaces hold premultiplied pixels of the same format,
 // so rows are copied as they are.
 void CopyPixels(const Painter& src, CRect from, Painter& dst, CPoint to) {
-  CRect srcBounds(0, 0, src.Width(), src.Height());
+  // In pixels: both surfaces have the window's scale.
+  const double scale = src.Scale();
+  auto px = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  from = CRect(px(from.left), px(from.top), px(from.right), px(from.bottom));
+  to = CPoint(px(to.x), px(to.y));
+  CRect srcBounds(0, 0, src.PixelWidth(), src.PixelHeight());
   CRect r;
   if (!r.IntersectRect(from, srcBounds)) return;
   to.x += r.left - from.left;
   to.y += r.top - from.top;
   CRect target(to.x, to.y, to.x + r.Width(), to.y + r.Height());
-  CRect dstBounds(0, 0, dst.Width(), dst.Height());
+  CRect dstBounds(0, 0, dst.PixelWidth(), dst.PixelHeight());
   CRect t;
   if (!t.IntersectRect(target, dstBounds)) return;
   r.OffsetRect(t.left - target.left, t.top - target.top);
@@ -40,7 +46,8 @@ void CopyPixels(const Painter& src, CRect from, Painter& dst, CPoint to) {
   // a surface it knows to be clear as clear, and would draw over our copy as if onto
   // nothing. FixAlpha leaves premultiplied pixels as they are and marks the surface
   // changed.
-  dst.FixAlpha(t);
+  dst.FixAlpha(CRect(static_cast<int>(std::floor(t.left / scale)), static_cast<int>(std::floor(t.top / scale)),
+                     static_cast<int>(std::ceil(t.right / scale)), static_cast<int>(std::ceil(t.bottom / scale))));
 }
 
 ARGB FromColorRef(COLORREF c, unsigned alpha) {
@@ -63,7 +70,7 @@ void KeyboardCtrl::DrawControl(HDC& hdc, CRect clip) {
     // Marked fresh before drawing: a tick that marks it stale meanwhile is kept.
     update_ = 1;
     if (!cache_ || cache_->Width() != me.Width() || cache_->Height() != me.Height())
-      cache_ = std::make_unique<Painter>(me.Width(), me.Height());
+      cache_ = std::make_unique<Painter>(me.Width(), me.Height(), hdc->Scale());
     if (cache_->IsValid()) {
       CopyPixels(*hdc, me, *cache_, CPoint(0, 0));
       DrawContent(*cache_, CPoint(0, 0), CRect(0, 0, me.Width(), me.Height()));

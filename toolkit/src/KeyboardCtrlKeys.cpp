@@ -15,7 +15,7 @@ int KeyboardCtrl::AddKeyItem(const wchar_t* name, const wchar_t* text, DWORD key
   key->text = text ? text : L"";
   key->rect = rect;
   if (!imagePath.empty()) {
-    key->image = MImage::LoadFromFile(korinui::SkinImagePath(imagePath));
+    key->image = korinui::LoadSkinImage(imagePath);
     if (key->image) {
       key->imageWidth = key->image->Width();
       key->imageHeight = key->image->Height();

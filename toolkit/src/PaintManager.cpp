@@ -10,6 +10,7 @@
 #include "SkinPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,7 +25,7 @@ LRESULT CALLBACK_Tooltip(HWND h, UINT msg, WPARAM w, LPARAM l) {
   if (msg == WM_PAINT) {
     auto* text = static_cast<CString*>(win::GetUserData(h));
     CRect client = win::GetClientRect(h);
-    Painter p(client.Width(), client.Height());
+    Painter p(client.Width(), client.Height(), win::Scale());
     p.FillRect(client, 0xFFFFFFFF);
     p.DrawRect(client, 0xFF767676, 1.0f);
     if (text) {
@@ -37,10 +38,22 @@ LRESULT CALLBACK_Tooltip(HWND h, UINT msg, WPARAM w, LPARAM l) {
       p.DrawText(*text, inner, f, 0xFF000000);
     }
     win::ValidateRect(h);
-    win::Present(h, p.Pixels(), p.Width(), p.Height(), p.Stride(), client);
+    win::Present(h, p.Pixels(), p.PixelWidth(), p.PixelHeight(), p.Stride(), client);
     return 0;
   }
   return win::DefWindowProc(h, msg, w, l);
+}
+
+// At a fractional scale a logical edge can fall inside a pixel, and a partial
+// repaint clipped there would blend the new picture into the old one. Edges on
+// multiples of 4 land on whole pixels at every quarter-step scale.
+CRect WholePixels(CRect r, CSize size) {
+  if (win::Scale() == std::floor(win::Scale())) return r;
+  r.left &= ~3;
+  r.top &= ~3;
+  r.right = std::min<int>((r.right + 3) & ~3, size.cx);
+  r.bottom = std::min<int>((r.bottom + 3) & ~3, size.cy);
+  return r;
 }
 
 bool Intersects(const CRect& a, const CRect& b) {
@@ -184,7 +197,7 @@ void PaintManager::PaintInto(Painter& p, CRect update) {
 
 std::unique_ptr<Painter> PaintManager::PaintBuffer(CRect update) {
   CSize size = GetClientSize();
-  auto p = std::make_unique<Painter>(size.cx, size.cy);
+  auto p = std::make_unique<Painter>(size.cx, size.cy, win::Scale());
   if (!p->IsValid()) return nullptr;
   PaintInto(*p, update);
   return p;
@@ -242,14 +255,15 @@ void PaintManager::OnPaint() {
   // the buffer always holds the whole current picture.
   const CSize size = GetClientSize();
   if (!lastBuffer_ || lastBuffer_->Width() != size.cx || lastBuffer_->Height() != size.cy) {
-    auto fresh = std::make_unique<Painter>(size.cx, size.cy);
+    auto fresh = std::make_unique<Painter>(size.cx, size.cy, win::Scale());
     if (!fresh->IsValid()) return;
     lastBuffer_ = std::move(fresh);
     update = CRect(0, 0, size.cx, size.cy);
   }
+  update = WholePixels(update, size);
   PaintInto(*lastBuffer_, update);
-  win::Present(hwnd_, lastBuffer_->Pixels(), lastBuffer_->Width(), lastBuffer_->Height(), lastBuffer_->Stride(),
-               update);
+  win::Present(hwnd_, lastBuffer_->Pixels(), lastBuffer_->PixelWidth(), lastBuffer_->PixelHeight(),
+               lastBuffer_->Stride(), update);
   ++paintCount_;
   DumpPicture();
 }
@@ -437,7 +451,7 @@ ImgResInfo* PaintManager::AddImgResInfo(const wchar_t* name, int frames) {
   auto it = images_.find(name);
   if (it != images_.end()) return it->second.get();
   const CString path = korinui::SkinImagePath(name);  // names may use '\\' or '//'
-  auto image = MImage::LoadFromFile(path);
+  auto image = korinui::LoadSkinImage(name);
   if (!image) {
     // A skin that cannot be read is a broken installation: said once, where
     // the user or a packager can see it, instead of a silently blank control.

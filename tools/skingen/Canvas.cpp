@@ -8,13 +8,28 @@
 
 namespace skingen {
 
+namespace {
+double g_pixelScale = 1.0;
+}
+
+void SetPixelScale(double scale) { g_pixelScale = scale > 0 ? scale : 1.0; }
+double PixelScale() { return g_pixelScale; }
+
 Surface::Surface(int width, int height) : width_(width), height_(height) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const double s = g_pixelScale;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * s)),
+                                        static_cast<int>(std::ceil(height * s)));
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface_);
     surface_ = nullptr;
+    return;
   }
+  // Drawing (text included) stays in logical units and is rendered at the pixels.
+  cairo_surface_set_device_scale(surface_, s, s);
 }
+
+int Surface::PixelWidth() const { return surface_ ? cairo_image_surface_get_width(surface_) : 0; }
+int Surface::PixelHeight() const { return surface_ ? cairo_image_surface_get_height(surface_) : 0; }
 
 Surface::~Surface() {
   if (surface_ != nullptr) cairo_surface_destroy(surface_);
@@ -56,7 +71,7 @@ std::vector<std::uint8_t> Surface::PngBytes() const {
 }
 
 std::uint32_t Surface::Pixel(int x, int y) const {
-  if (surface_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  if (surface_ == nullptr || x < 0 || y < 0 || x >= PixelWidth() || y >= PixelHeight()) return 0;
   cairo_surface_flush(surface_);
   const unsigned char* row =
       cairo_image_surface_get_data(surface_) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_);

@@ -22,7 +22,13 @@ struct Rgb {
   }
 };
 
-// Owns one ARGB32 image surface. Move-only; a failed creation leaves Ok() false.
+// Pixels per logical unit of every surface made from now on (1, or 2 for the
+// double-size skin copies). Art is drawn in logical units either way.
+void SetPixelScale(double scale);
+double PixelScale();
+
+// Owns one ARGB32 image surface of Width() x Height() logical units at the pixel
+// scale in force when it was made. Move-only; a failed creation leaves Ok() false.
 class Surface {
  public:
   Surface(int width, int height);
@@ -35,12 +41,14 @@ class Surface {
   bool Ok() const;
   int Width() const { return width_; }
   int Height() const { return height_; }
+  int PixelWidth() const;
+  int PixelHeight() const;
   cairo_surface_t* Get() const { return surface_; }
   // Writes the image as PNG; false when the file cannot be written.
   bool WritePng(const std::string& path) const;
   // The image encoded as PNG in memory; empty on failure.
   std::vector<std::uint8_t> PngBytes() const;
-  // Pixel at (x, y) as 0xAARRGGBB, premultiplied as cairo keeps it.
+  // Pixel at (x, y), in pixels, as 0xAARRGGBB, premultiplied as cairo keeps it.
   std::uint32_t Pixel(int x, int y) const;
 
  private:

@@ -61,9 +61,9 @@ void DrawLoading(SkinOutput& out) {
     cairo_set_source_surface(sheet.Cr(), s.Get(), f * kSize, 0);
     cairo_paint(sheet.Cr());
     std::vector<std::uint8_t> indices;
-    indices.reserve(kSize * kSize);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) {
+    indices.reserve(static_cast<size_t>(s.PixelWidth()) * s.PixelHeight());
+    for (int y = 0; y < s.PixelHeight(); ++y)
+      for (int x = 0; x < s.PixelWidth(); ++x) {
         const std::uint32_t px = s.Pixel(x, y);
         const double r = ((px >> 16) & 0xFF) / 255.0, g = ((px >> 8) & 0xFF) / 255.0,
                      b = (px & 0xFF) / 255.0;
@@ -81,7 +81,9 @@ void DrawLoading(SkinOutput& out) {
       }
     frames.push_back(std::move(indices));
   }
-  const std::vector<std::uint8_t> gif = EncodeGif(kSize, kSize, palette, frames, kDelayCentis);
+  const Surface size = LoadingFrame(0);
+  const std::vector<std::uint8_t> gif =
+      EncodeGif(size.PixelWidth(), size.PixelHeight(), palette, frames, kDelayCentis);
   out.SaveEncoded(std::string(SkinOutput::SkinFolder()) + "loading.gif", gif, kFrames, preview);
 }
 

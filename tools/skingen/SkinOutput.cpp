@@ -12,6 +12,16 @@ SkinOutput::SkinOutput(std::string resourceRoot) : root_(std::move(resourceRoot)
   if (!root_.empty() && root_.back() != '/') root_ += '/';
 }
 
+namespace {
+// Double-size copies lie beside the plain files: "a/b.png" -> "a/b@2x.png".
+std::string ScaledPath(const std::string& relPath) {
+  if (PixelScale() == 1.0) return relPath;
+  const size_t dot = relPath.rfind('.');
+  if (dot == std::string::npos || relPath.find('/', dot) != std::string::npos) return relPath + "@2x";
+  return relPath.substr(0, dot) + "@2x" + relPath.substr(dot);
+}
+}  // namespace
+
 bool SkinOutput::Prepare(const std::string& relPath) {
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(root_ + relPath).parent_path(), ec);
@@ -24,7 +34,8 @@ bool SkinOutput::Prepare(const std::string& relPath) {
   return true;
 }
 
-bool SkinOutput::SavePng(const std::string& relPath, const Surface& image, int frames) {
+bool SkinOutput::SavePng(const std::string& plainPath, const Surface& image, int frames) {
+  const std::string relPath = ScaledPath(plainPath);
   if (!Prepare(relPath)) return false;
   if (!image.WritePng(root_ + relPath)) {
     std::fprintf(stderr, "skingen: cannot write %s\n", relPath.c_str());
@@ -35,8 +46,9 @@ bool SkinOutput::SavePng(const std::string& relPath, const Surface& image, int f
   return true;
 }
 
-bool SkinOutput::SaveEncoded(const std::string& relPath, const std::vector<std::uint8_t>& bytes,
+bool SkinOutput::SaveEncoded(const std::string& plainPath, const std::vector<std::uint8_t>& bytes,
                              int frames, std::shared_ptr<const Surface> preview) {
+  const std::string relPath = ScaledPath(plainPath);
   if (bytes.empty()) {
     std::fprintf(stderr, "skingen: could not encode %s\n", relPath.c_str());
     failed_ = true;

@@ -87,4 +87,67 @@ void SecondXClient::TakeFocus() {
   XSync(d, False);
 }
 
+namespace {
+
+// Depth-first through the window tree for a mapped window named `title`.
+Window FindNamed(Display* display, Window w, const std::string& title) {
+  char* name = nullptr;
+  XWindowAttributes attrs;
+  if (XGetWindowAttributes(display, w, &attrs) && attrs.map_state == IsViewable && XFetchName(display, w, &name) &&
+      name) {
+    const bool match = title == name;
+    XFree(name);
+    if (match) return w;
+  }
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) found = FindNamed(display, children[i], title);
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool SecondXClient::FindWindow(const std::string& title, Geometry& out) {
+  Display* d = state_->display;
+  const Window w = FindNamed(d, DefaultRootWindow(d), title);
+  if (!w) return false;
+  XWindowAttributes attrs;
+  Window child = 0;
+  if (!XGetWindowAttributes(d, w, &attrs) ||
+      !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &out.x, &out.y, &child))
+    return false;
+  out.width = attrs.width;
+  out.height = attrs.height;
+  return true;
+}
+
+bool SecondXClient::WindowAt(int x, int y, Geometry& out) {
+  Display* d = state_->display;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = count; i-- > 0 && !found;) {  // the stacking order ends with the top
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    if (x >= a.x && y >= a.y && x < a.x + a.width && y < a.y + a.height) {
+      out = Geometry{a.x, a.y, a.width, a.height};
+      found = true;
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+void SecondXClient::Click(int x, int y) {
+  Display* d = state_->display;
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  XTestFakeButtonEvent(d, 1, True, CurrentTime);
+  XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  XSync(d, False);
+}
+
 }  // namespace xclient

@@ -35,6 +35,17 @@ class SecondXClient {
   bool CanGrabKeyboard();
   // Maps a small window of its own and gives it the input focus.
   void TakeFocus();
+  // Where the mapped window titled `title` lies on the screen, in the display's
+  // pixels; false when there is none.
+  struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+  bool FindWindow(const std::string& title, Geometry& out);
+  // The topmost mapped top-level window at (x, y) of the screen.
+  bool WindowAt(int x, int y, Geometry& out);
+  // Moves the pointer to (x, y) of the screen and clicks the left button there,
+  // as a mouse would; waits until the server has done it.
+  void Click(int x, int y);
 
  private:
   struct State;

@@ -11,8 +11,9 @@ class MImage {
  public:
   struct Impl;
 
-  // Loads a PNG file; null when the file is missing or not a PNG.
-  static std::shared_ptr<MImage> LoadFromFile(const std::wstring& path);
+  // Loads a PNG file; null when the file is missing or not a PNG. `scale` is how
+  // many pixels the picture has per logical unit (2 for a double-size skin copy).
+  static std::shared_ptr<MImage> LoadFromFile(const std::wstring& path, double scale = 1.0);
   // Decodes PNG bytes held in memory; null when they are not a PNG.
   static std::shared_ptr<MImage> LoadFromMemory(const void* data, size_t size);
 
@@ -20,9 +21,11 @@ class MImage {
   MImage(const MImage&) = delete;
   MImage& operator=(const MImage&) = delete;
 
+  // Size in logical units: the pixel size divided by Scale().
   int Width() const;
   int Height() const;
-  // Straight (not premultiplied) 0xAARRGGBB of one pixel; 0 outside the image.
+  double Scale() const;
+  // Straight (not premultiplied) 0xAARRGGBB at logical (x, y); 0 outside the image.
   ARGB GetPixel(int x, int y) const;
 
   const Impl& impl() const { return *impl_; }

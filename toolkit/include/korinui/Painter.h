@@ -35,22 +35,29 @@ class Painter {
  public:
   struct Impl;
 
-  // A transparent surface of width x height; IsValid() is false when it cannot be made.
-  Painter(int width, int height);
+  // A transparent surface of width x height logical units with `scale` pixels per
+  // unit (the window's scale): callers draw in logical units and the drawing
+  // library renders at the pixels. IsValid() is false when it cannot be made.
+  Painter(int width, int height, double scale = 1.0);
   ~Painter();
   Painter(const Painter&) = delete;
   Painter& operator=(const Painter&) = delete;
 
   bool IsValid() const;
-  int Width() const;
-  int Height() const;
+  int Width() const;   // logical
+  int Height() const;  // logical
+  double Scale() const;
+  int PixelWidth() const;
+  int PixelHeight() const;
+  // The pixels a logical rectangle touches (rounded outwards), cut to the surface.
+  CRect PixelRect(const CRect& logical) const;
   std::uint32_t* Pixels();
   const std::uint32_t* Pixels() const;
   int Stride() const;  // bytes per row
   // The whole surface as a PNG file, written beside it first and renamed, so a
   // reader never sees half a picture.
   bool SavePng(const std::string& path) const;
-  // Straight 0xAARRGGBB of one pixel; 0 outside.
+  // Straight 0xAARRGGBB of the pixel at (x, y) in pixels (not logical units); 0 outside.
   ARGB GetPixel(int x, int y) const;
 
   // Clipping is a stack: Save, narrow with ClipRect, Restore.

@@ -106,7 +106,14 @@ bool KillTimer(HWND, UINT_PTR id);
 bool InvalidateRect(HWND, const CRect* rect);  // null = whole client area
 CRect GetUpdateRect(HWND);
 void ValidateRect(HWND);
-// Shows `area` of a client-sized ARGB32 buffer (premultiplied, stride in bytes).
+// The process's scale: every coordinate and size of this interface is in logical
+// units, and the display's pixels are logical units times the scale. Set once
+// before the first window; values outside 1..3 are taken as 1.
+void SetScale(double scale);
+double Scale();
+
+// Shows `area` (logical units) of a client-sized ARGB32 buffer of width x height
+// pixels at Scale() (premultiplied, stride in bytes).
 bool Present(HWND, const std::uint32_t* pixels, int width, int height, int stride, CRect area);
 
 // Hands memory freed inside the process back to the system (after a large
