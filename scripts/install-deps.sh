@@ -22,7 +22,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libglib2.0-dev
   libhidapi-dev libudev-dev libsqlite3-dev libcurl4-openssl-dev zlib1g-dev
-  libpulse-dev libx11-dev libxtst-dev
+  libpulse-dev libx11-dev libxtst-dev libxcb1-dev libwayland-dev
   fonts-open-sans fonts-noto-cjk
 )
 OPTIONAL=()

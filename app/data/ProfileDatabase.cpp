@@ -169,6 +169,14 @@ bool ProfileDatabase::RenameProfile(int profile, const std::wstring& name) {
   return SQLiteQuery(*this, "UPDATE t_profile_data SET name = ? WHERE profile = ?").Text(name).Int(profile).Run();
 }
 
+bool ProfileDatabase::SetProfileApp(int profile, const std::wstring& app) {
+  Lock lock(mutex_);
+  SQLiteQuery exists(*this, "SELECT profile FROM t_profile_data WHERE profile = ?");
+  exists.Int(profile);
+  if (!exists.Next()) return false;
+  return SQLiteQuery(*this, "UPDATE t_profile_data SET app = ? WHERE profile = ?").Text(app).Int(profile).Run();
+}
+
 bool ProfileDatabase::GetProfileName(int profile, std::wstring& name) {
   Lock lock(mutex_);
   SQLiteQuery q(*this, "SELECT name FROM t_profile_data WHERE profile = ?");

@@ -50,6 +50,9 @@ class ProfileDatabase : public SQLiteFileDB {
   int AddProfile(const std::wstring& name, const std::wstring& app);
   bool DeleteProfile(int profile);
   bool RenameProfile(int profile, const std::wstring& name);
+  // Stores the profile's application links (the `app` column); false when
+  // there is no such profile or it could not be written.
+  bool SetProfileApp(int profile, const std::wstring& app);
   // The name and true when the profile exists; an empty name and false otherwise.
   bool GetProfileName(int profile, std::wstring& name);
   // Fills `rows` (replaced) in database order; returns their count.

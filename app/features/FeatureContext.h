@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "app/data/DeviceDescription.h"
 #include "app/device/KeyboardProtocol.h"
@@ -33,6 +34,11 @@ class ProgramSettings {
   // layout's first group read again. False, with nothing done, before any
   // model was selected.
   virtual bool RebuildModelData() = 0;
+  // Whether the key profile follows the application in front, as the user set
+  // it; nullopt when never set (it then follows once a profile is linked).
+  virtual std::optional<bool> FollowApps() const = 0;
+  // False when it could not be kept.
+  virtual bool SetFollowApps(bool on) = 0;
 };
 
 // Whether a queued task holds the user in the busy dialog until it is done.

@@ -86,3 +86,13 @@ std::wstring UnusableSettingsPath() {
   // No config folder known at all still deserves a name the user can act on.
   return key.Path().empty() ? std::wstring(L"$XDG_CONFIG_HOME") : Utf8ToWide(key.Path());
 }
+
+std::optional<bool> ReadFollowApps() {
+  switch (ReadRegistryInt(L"follow_apps")) {
+    case 1: return true;
+    case 2: return false;
+    default: return std::nullopt;
+  }
+}
+
+bool SaveFollowApps(bool on) { return WriteRegistryString(L"follow_apps", on ? L"1" : L"2"); }

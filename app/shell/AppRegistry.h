@@ -5,6 +5,8 @@
 // fixed values, writes are skipped. Any thread may call.
 #pragma once
 
+#include <optional>
+
 #include "base/Types.h"
 
 // "LCID" as a number; 0 when it is not set or not a number (also right after
@@ -30,3 +32,8 @@ bool WriteRegistryString(const CString& name, const CString& text);
 // made): the settings in use are then the fixed fallbacks and nothing is
 // kept. Empty when the store is usable (a missing one is created here).
 std::wstring UnusableSettingsPath();
+
+// "follow_apps": whether the key profile follows the application in front
+// ("1" on, "2" off); nullopt when never set.
+std::optional<bool> ReadFollowApps();
+bool SaveFollowApps(bool on);

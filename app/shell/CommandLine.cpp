@@ -40,7 +40,8 @@ std::optional<std::string> ReadFileName(const std::string& text) {
 bool ReadCommandSwitch(const std::vector<std::string>& args, size_t& i, std::optional<DeviceCommand>& command,
                        std::string& error) {
   const std::string& name = args[i];
-  static const std::set<std::string> kActions = {"--list", "--mode", "--profile", "--export", "--import"};
+  static const std::set<std::string> kActions = {"--list",   "--mode",         "--profile",         "--export",
+                                                 "--import", "--link-profile", "--unlink-profile", "--follow-apps"};
   const bool modeValue = name == "--brightness" || name == "--speed";
   if (!kActions.count(name) && !modeValue) return false;
 
@@ -88,6 +89,29 @@ bool ReadCommandSwitch(const std::vector<std::string>& args, size_t& i, std::opt
     const auto n = number("a number");
     if (!n) return true;
     c.number = *n;
+  } else if (name == "--link-profile" || name == "--unlink-profile") {
+    c.kind = name == "--link-profile" ? DeviceCommand::Kind::LinkProfile : DeviceCommand::Kind::UnlinkProfile;
+    const auto n = number("a profile number");
+    if (!n) return true;
+    c.number = *n;
+    if (c.kind == DeviceCommand::Kind::LinkProfile) {
+      const auto app = value("an application name");
+      if (!app) return true;
+      if (app->empty() || app->find_first_of("\x1f;") != std::string::npos) {
+        error = "'" + *app + "' is not an application name";
+        return true;
+      }
+      c.file = *app;
+    }
+  } else if (name == "--follow-apps") {
+    c.kind = DeviceCommand::Kind::FollowApps;
+    const auto state = value("on or off");
+    if (!state) return true;
+    if (*state != "on" && *state != "off") {
+      error = "'--follow-apps' takes on or off, not '" + *state + "'";
+      return true;
+    }
+    c.number = *state == "on" ? 1 : 0;
   } else if (name == "--export") {
     c.kind = DeviceCommand::Kind::Export;
     const auto n = number("a profile number");

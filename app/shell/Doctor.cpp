@@ -18,6 +18,7 @@
 #include "app/shell/CommandLine.h"
 #include "app/shell/PresenceModels.h"
 #include "base/TextCodec.h"
+#include "platform/ActiveAppWatch.h"
 #include "platform/DesktopScale.h"
 #include "platform/DesktopServices.h"
 #include "platform/Folders.h"
@@ -133,6 +134,16 @@ int RunDoctor(bool simulate) {
     std::string fact = std::string(text) + " (from " + scale.source + ")";
     for (const std::string& line : scale.ignored) fact += "; " + line;
     Line("window scale", fact);
+  }
+  {
+    // The KWin watch is only named: starting it would load a script into KWin.
+    const platform::WatchKind kind = platform::ChooseWatchKind(platform::ReadSessionFacts());
+    std::string fact = platform::WatchKindName(kind);
+    if (kind == platform::WatchKind::None) fact += " (neither an X display nor a Wayland compositor)";
+    if (kind != platform::WatchKind::None && kind != platform::WatchKind::KWin)
+      if (auto watch = platform::MakeActiveAppWatch(kind); watch && !watch->Start([](const platform::ActiveApp&) {}))
+        fact += " - cannot serve: " + watch->Problem();
+    Line("application in front", fact);
   }
   Line("tray host", BusNameText(platform::SessionBusName("org.kde.StatusNotifierWatcher")));
   Line("file chooser portal", BusNameText(platform::SessionBusName("org.freedesktop.portal.Desktop")));

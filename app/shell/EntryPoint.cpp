@@ -103,6 +103,10 @@ int RunEntryPoint(const EntryOptions& options) {
       "  --profile N           make key profile N current and send it to the keyboard\n"
       "  --export N FILE       write key profile N to FILE\n"
       "  --import FILE         add the key profile in FILE, make it current and send it\n"
+      "  --link-profile N APP  key profile N follows application APP when it is in front\n"
+      "                        (a desktop-entry id, window class or Wayland app_id)\n"
+      "  --unlink-profile N    key profile N follows no application\n"
+      "  --follow-apps on|off  whether the key profile follows the application in front\n"
       "Exit status: 0 done, 1 failed, 2 wrong command line, 3 no keyboard connected.\n";
   if (!options.error.empty()) {
     std::fprintf(stderr, "keystrel: %s\nTry 'keystrel --help'.\n", options.error.c_str());

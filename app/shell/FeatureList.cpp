@@ -4,6 +4,7 @@
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/keys/KeyPage.h"
 #include "app/features/lighting/LightingFeature.h"
+#include "app/features/profiles/AppFollowFeature.h"
 #include "app/features/profiles/ProfileListFeature.h"
 #include "app/features/profiles/ProfileListPanel.h"
 #include "app/features/lighting/LightingPage.h"
@@ -39,25 +40,28 @@ std::unique_ptr<FeatureSet> MakeFeatureSet(FeatureContext& context) {
   auto keys = std::make_unique<KeyAssignmentFeature>(context, set->opener, set->paster);
   set->pages.push_back(std::make_unique<KeyPage>(*keys));
   auto profiles = std::make_unique<ProfileListFeature>(context, *keys);
-  set->pages.push_back(std::make_unique<ProfileListPanel>(*profiles, KeyPage::kKeyboard));
+  auto follow = std::make_unique<AppFollowFeature>(context, *keys, *profiles, AppFollowFeature::SessionWatch());
+  set->pages.push_back(std::make_unique<ProfileListPanel>(*profiles, *follow, KeyPage::kKeyboard));
   auto macros = std::make_unique<MacroFeature>(context, *keys);
   set->pages.push_back(std::make_unique<MacroPage>(*macros));
   KeyAssignmentFeature* keysOf = keys.get();
   ProfileListFeature* profilesOf = profiles.get();
   set->features.push_back(std::move(keys));
   set->features.push_back(std::move(profiles));
+  AppFollowFeature* followOf = follow.get();
+  set->features.push_back(std::move(follow));  // after the profile list: its load comes first
   set->features.push_back(std::move(macros));
   auto lighting = std::make_unique<LightingFeature>(context);
   set->pages.push_back(std::make_unique<LightingPage>(*lighting));
   auto music = std::make_unique<MusicLighting>(context, *lighting);
-  auto commands = std::make_unique<CommandLineFeature>(context, *lighting, *keysOf, *profilesOf);
+  auto commands = std::make_unique<CommandLineFeature>(context, *lighting, *keysOf, *profilesOf, *followOf);
   set->commands = commands.get();
   set->features.push_back(std::move(lighting));
   set->features.push_back(std::move(music));
   set->features.push_back(std::move(commands));
   auto update = std::make_unique<UpdateFeature>(context, set->opener, base::WideToUtf8(GetAppDataFolder()) + "temp");
   auto settings = std::make_unique<SettingsFeature>(context);
-  set->pages.push_back(std::make_unique<SettingsPage>(*settings, *update));
+  set->pages.push_back(std::make_unique<SettingsPage>(*settings, *update, *followOf));
   set->features.push_back(std::move(settings));
   set->features.push_back(std::move(update));
   return set;

@@ -15,6 +15,7 @@
 #include "app/device/DeviceSimulation.h"
 #include "app/device/SimulatedHidBus.h"
 #include "app/shell/AppLanguage.h"
+#include "app/shell/AppRegistry.h"
 #include "app/shell/CommandLine.h"
 #include "app/shell/FeatureList.h"
 #include "app/shell/PresenceModels.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-// Settings are the window's; an action from the command line changes none.
+// Settings are the window's; an action from the command line changes none but
+// whether the key profile follows the application in front.
 class NoSettings final : public ProgramSettings {
  public:
   int Language() const override { return 0; }
@@ -33,6 +35,9 @@ class NoSettings final : public ProgramSettings {
   bool AutostartEnabled() const override { return false; }
   bool SetAutostart(bool) override { return false; }
   bool RebuildModelData() override { return false; }
+  // The one setting a command line action changes (--follow-apps, --link-profile).
+  std::optional<bool> FollowApps() const override { return ReadFollowApps(); }
+  bool SetFollowApps(bool on) override { return SaveFollowApps(on); }
 };
 
 // The features' context without a window: nothing is queued (an action calls
@@ -81,6 +86,11 @@ CommandResult RunCommandWithoutWindow(const DeviceCommand& command, bool simulat
   const std::unique_ptr<DeviceManager> opened = OpenKeyboardsHere(config.models, simulate);
   DeviceManager& devices = *opened;
   if (command.kind == DeviceCommand::Kind::List) return ListKeyboards(devices, config.models);
+  if (command.kind == DeviceCommand::Kind::FollowApps) {  // the program's setting, with or without a keyboard
+    if (!SaveFollowApps(command.number != 0))
+      return CommandResult::Failed(command_status::kFailed, "the setting could not be saved");
+    return FollowAppsDone(command.number != 0);
+  }
 
   KeyboardSnapshot keyboard;
   for (size_t i = 0; i < config.models.size() && !keyboard.Selected(); ++i) {

@@ -296,6 +296,7 @@ void KeyboardDlg::CloseAllPopups() {
     if (!h || !win::IsWindow(h) || w == this) continue;
     const CString caption = w->GetWindowTextW();
     if (caption == L"CloseWindowTipDlg" || caption == L"CustomKeyDlg" || caption == L"FilePathDlg" ||
+        caption == L"LinkAppDlg" ||
         caption == L"WaitDlg")
       win::PostMessage(h, WM_CLOSE, 0, 0);
     else if (caption == L"MessageBox")

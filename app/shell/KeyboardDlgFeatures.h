@@ -11,6 +11,7 @@
 #include "app/device/DeviceManager.h"
 #include "app/features/FeatureContext.h"
 #include "app/features/FeaturePage.h"
+#include "app/shell/AppRegistry.h"
 #include "app/shell/KeyboardDlg.h"
 #include "korinui/MTabCtrl.h"
 
@@ -24,6 +25,8 @@ struct KeyboardDlg::Settings final : ProgramSettings {
   bool AutostartEnabled() const override;
   bool SetAutostart(bool on) override;
   bool RebuildModelData() override;
+  std::optional<bool> FollowApps() const override { return ReadFollowApps(); }
+  bool SetFollowApps(bool on) override { return SaveFollowApps(on); }
 
   KeyboardDlg& dlg_;
 };

@@ -146,6 +146,7 @@ void DrawButtons(SkinOutput& out) {
   IconButton(out, "imgbtn_reset.png", Glyph::Reset);
   IconButton(out, "imgbtn_import.png", Glyph::Import);
   IconButton(out, "imgbtn_export.png", Glyph::Export);
+  IconButton(out, "imgbtn_link.png", Glyph::Link);
   IconButton(out, "btn_record_del.png", Glyph::Trash);
   IconButton(out, "btn_record_up.png", Glyph::ChevronUp);
   IconButton(out, "btn_record_down.png", Glyph::ChevronDown);

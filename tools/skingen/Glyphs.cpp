@@ -289,6 +289,16 @@ void DrawDesign(const Painter& p, Glyph glyph) {
       Line(cr, 13, 7, 17, 11);
       Stroke(cr);
       break;
+    case Glyph::Link:  // two chain links across the box
+      cairo_save(cr);
+      cairo_translate(cr, 12, 12);
+      cairo_rotate(cr, -M_PI / 4);
+      p.RoundRect(-10.5, -4, 12, 8, 4);
+      Stroke(cr);
+      p.RoundRect(-1.5, -4, 12, 8, 4);
+      Stroke(cr);
+      cairo_restore(cr);
+      break;
     case Glyph::Import:
       Poly(cr, {{4, 14}, {4, 20}, {20, 20}, {20, 14}});
       Stroke(cr);

@@ -11,7 +11,7 @@ enum class Glyph {
   Pc, Calculator, Mail, Music, PlayPause, Stop, Prev, Next,    // key functions
   VolDown, VolUp, Mute, Refresh, WebStop, Back, Forward, Search,
   Close, Minimise, Globe,                                      // window buttons
-  Plus, Trash, Pencil, Reset, Import, Export, Folder,          // list and dialog buttons
+  Plus, Trash, Pencil, Reset, Import, Export, Folder, Link,    // list and dialog buttons
   ChevronUp, ChevronDown, Check, Cross,
 };
 

@@ -1,5 +1,8 @@
 #include "app/features/commandline/CommandLineFeature.h"
 
+#include <algorithm>
+
+#include "app/data/AppLinks.h"
 #include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/data/ProfileExchange.h"
@@ -8,6 +11,7 @@
 #include "app/features/keys/KeyAssignmentFeature.h"
 #include "app/features/lighting/LightModeSeed.h"
 #include "app/features/lighting/LightingFeature.h"
+#include "app/features/profiles/AppFollowFeature.h"
 #include "app/features/profiles/ProfileListFeature.h"
 #include "base/TextCodec.h"
 
@@ -29,8 +33,13 @@ std::string RangeProblem(const char* what, const std::optional<int>& value, bool
 
 CommandResult CommandLineFeature::Run(const DeviceCommand& command, const KeyboardSnapshot& keyboard,
                                       KeyboardProtocol& protocol) {
+  // The setting is the program's, not a keyboard's.
+  if (command.kind == DeviceCommand::Kind::FollowApps) return FollowApps(command.number != 0);
   if (!keyboard.Selected()) return CommandResult::Failed(command_status::kNoKeyboard, "no keyboard is connected");
   switch (command.kind) {
+    case DeviceCommand::Kind::LinkProfile:
+    case DeviceCommand::Kind::UnlinkProfile: return LinkProfile(command, keyboard);
+    case DeviceCommand::Kind::FollowApps: break;
     case DeviceCommand::Kind::Mode: return SetMode(command, keyboard, protocol);
     case DeviceCommand::Kind::Profile: return UseProfile(command.number, keyboard, protocol);
     case DeviceCommand::Kind::Export: return Export(command, keyboard);
@@ -116,4 +125,40 @@ CommandResult CommandLineFeature::Import(const DeviceCommand& command, const Key
     done.err = std::to_string(skipped) + " key functions of the file refer to actions or macros it does not "
                "hold and were left unassigned\n";
   return done;
+}
+
+CommandResult CommandLineFeature::LinkProfile(const DeviceCommand& command, const KeyboardSnapshot& keyboard) {
+  if (keyboard.Family() != DeviceFamily::First) return Failed("this keyboard has no key profiles");
+  ProfileDatabase& db = context_.Profiles();
+  profiles_.SeedProfiles();
+  std::vector<ProfileRow> rows;
+  db.ListProfiles(rows);
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const ProfileRow& r) { return r.profile == command.number; });
+  if (row == rows.end()) return Failed("there is no key profile " + std::to_string(command.number));
+  const std::wstring shown = LocalizeName(row->name, kProfileNamePrefixes, kProfileWordTextId);
+  std::string out;
+  if (command.kind == DeviceCommand::Kind::UnlinkProfile) {
+    if (!db.SetProfileApp(command.number, L"")) return Failed("the key profile could not be changed");
+    out = "key profile " + std::to_string(command.number) + " (" + Text(shown) + ") is linked to no application\n";
+  } else {
+    std::vector<std::wstring> names = SplitAppLinks(row->app);
+    names.push_back(base::Utf8ToWide(command.file));
+    const std::wstring column = JoinAppLinks(names);
+    if (!db.SetProfileApp(command.number, column)) return Failed("the key profile could not be changed");
+    // Linking turns the following on, as it does on the key tab.
+    context_.Settings().SetFollowApps(true);
+    out = "key profile " + std::to_string(command.number) + " (" + Text(shown) + ") follows " + Text(column) + "\n";
+  }
+  ShowFollowing();
+  return {command_status::kDone, out, ""};
+}
+
+CommandResult CommandLineFeature::FollowApps(bool on) {
+  if (!context_.Settings().SetFollowApps(on)) return Failed("the setting could not be saved");
+  ShowFollowing();
+  return FollowAppsDone(on);
+}
+
+void CommandLineFeature::ShowFollowing() {
+  context_.OnUi([this] { follow_.Refresh(); });
 }

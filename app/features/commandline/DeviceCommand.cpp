@@ -14,6 +14,9 @@ const char* KindName(DeviceCommand::Kind kind) {
     case DeviceCommand::Kind::Profile: return "profile";
     case DeviceCommand::Kind::Export: return "export";
     case DeviceCommand::Kind::Import: return "import";
+    case DeviceCommand::Kind::LinkProfile: return "link";
+    case DeviceCommand::Kind::UnlinkProfile: return "unlink";
+    case DeviceCommand::Kind::FollowApps: return "follow";
   }
   return "";
 }
@@ -51,7 +54,8 @@ std::optional<DeviceCommand> ParseDeviceCommand(const std::string& text) {
   DeviceCommand c;
   bool known = false;
   for (const auto kind : {DeviceCommand::Kind::List, DeviceCommand::Kind::Mode, DeviceCommand::Kind::Profile,
-                          DeviceCommand::Kind::Export, DeviceCommand::Kind::Import})
+                          DeviceCommand::Kind::Export, DeviceCommand::Kind::Import, DeviceCommand::Kind::LinkProfile,
+                          DeviceCommand::Kind::UnlinkProfile, DeviceCommand::Kind::FollowApps})
     if (parts[0] == KindName(kind)) {
       c.kind = kind;
       known = true;

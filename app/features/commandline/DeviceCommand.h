@@ -1,5 +1,5 @@
 // A command line action on the keyboard (`--list`, `--mode`, `--profile`,
-// `--export`, `--import`), its result, and how both travel to a running
+// `--export`, `--import`, `--link-profile`, `--unlink-profile`, `--follow-apps`), its result, and how both travel to a running
 // instance over the activation channel.
 #pragma once
 
@@ -10,12 +10,14 @@
 #include "app/features/KeyboardSnapshot.h"
 
 struct DeviceCommand {
-  enum class Kind { List, Mode, Profile, Export, Import };
+  enum class Kind { List, Mode, Profile, Export, Import, LinkProfile, UnlinkProfile, FollowApps };
   Kind kind = Kind::List;
-  int number = 0;                 // the mode (Mode) or key profile (Profile, Export)
+  // The mode (Mode), key profile (Profile, Export, LinkProfile, UnlinkProfile)
+  // or 1 / 0 for on / off (FollowApps).
+  int number = 0;
   std::optional<int> brightness;  // Mode only
   std::optional<int> speed;       // Mode only
-  std::string file;               // Export, Import: an absolute path
+  std::string file;               // Export, Import: an absolute path; LinkProfile: the application
 
   bool operator==(const DeviceCommand&) const = default;
 };
@@ -36,6 +38,12 @@ struct CommandResult {
   bool operator==(const CommandResult&) const = default;
   static CommandResult Failed(int status, std::string message) { return {status, "", std::move(message) + "\n"}; }
 };
+
+// What `--follow-apps` says when done.
+inline CommandResult FollowAppsDone(bool on) {
+  return {command_status::kDone,
+          std::string("the key profile ") + (on ? "follows" : "no longer follows") + " the application in front\n", ""};
+}
 
 // The command and the result as text for the channel, and back. Parsing
 // refuses anything a formatter would not have written.

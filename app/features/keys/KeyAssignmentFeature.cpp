@@ -12,12 +12,24 @@ KeyAssignmentFeature::KeyAssignmentFeature(FeatureContext& context, platform::De
       actions_(context.Profiles()),
       runner_(actions_, opener, paster, [this](int profile) { SwitchKeyProfile(profile); }) {}
 
-void KeyAssignmentFeature::KeyboardSelected(const KeyboardSnapshot&) { fnLayer_ = 0; }
+void KeyAssignmentFeature::KeyboardSelected(const KeyboardSnapshot&) {
+  fnLayer_ = 0;
+  quietWaiting_ = false;  // a wait queued for a keyboard that went was dropped with it
+}
 
 void KeyAssignmentFeature::RunTask(int taskId, const KeyboardSnapshot&, KeyboardProtocol& protocol) {
   if (taskId != task::kUploadKeys) return;
+  quietWaiting_ = false;  // a change from now on needs an upload of its own
+  const int profile = keyProfile_;
+  onKeyboard_ = profile;
   ProfileKeyTableSource source(context_.Profiles());
-  protocol.UploadKeyAssignments(source, keyProfile_, fnLayer_);
+  protocol.UploadKeyAssignments(source, profile, fnLayer_);
+}
+
+bool KeyAssignmentFeature::QueueQuietUpload() {
+  if (quietWaiting_.exchange(true)) return false;
+  context_.Queue(task::kUploadKeys, Busy::No);
+  return true;
 }
 
 void KeyAssignmentFeature::KeyAction(int actionId) { runner_.RunKeyAction(actionId); }

@@ -84,6 +84,16 @@ class KeyAssignmentFeature final : public Feature {
   // there). User-interface thread.
   void SetProfileSwitchListener(std::function<void(int profile)> listener) { switched_ = std::move(listener); }
 
+  // An upload without the busy dialog (the owner is in another program): at
+  // most one waits at a time, and it sends the profile current when it runs,
+  // so quick changes end in one upload of the last. False when one was waiting.
+  bool QueueQuietUpload();
+  // The profile whose assignments the keyboard holds as far as this program
+  // knows: the last one sent, or the one current after the keyboard's load.
+  int ProfileOnKeyboard() const { return onKeyboard_; }
+  bool QuietUploadWaiting() const { return quietWaiting_; }
+  void SetProfileOnKeyboard(int profile) { onKeyboard_ = profile; }
+
  private:
   void SwitchKeyProfile(int profile);
   void ShowAssignment(const KeyAssignmentRow& row);
@@ -97,5 +107,7 @@ class KeyAssignmentFeature final : public Feature {
   std::function<void(int)> switched_;
   std::vector<int> notSent_;
   std::atomic<int> keyProfile_{1};
+  std::atomic<int> onKeyboard_{0};
+  std::atomic<bool> quietWaiting_{false};
   std::atomic<int> fnLayer_{0};
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/data/AppLinks.h"
 #include "app/data/Localization.h"
 #include "app/data/ProfileDatabase.h"
 #include "app/data/ProfileExchange.h"
@@ -52,9 +53,21 @@ std::vector<ProfileItem> ProfileListFeature::Items() {
   std::vector<ProfileRow> rows;
   context_.Profiles().ListProfiles(rows);
   std::vector<ProfileItem> items;
-  for (const ProfileRow& row : rows)
-    items.push_back({LocalizeName(row.name, kProfileNamePrefixes, kProfileWordTextId), row.profile});
+  for (const ProfileRow& row : rows) items.push_back({EntryText(row), row.profile});
   return items;
+}
+
+std::wstring ProfileListFeature::EntryText(const ProfileRow& row) const {
+  std::wstring text = LocalizeName(row.name, kProfileNamePrefixes, kProfileWordTextId);
+  const std::vector<std::wstring> apps = SplitAppLinks(row.app);
+  if (apps.empty()) return text;
+  text += L" [";
+  for (size_t i = 0; i < apps.size(); ++i) text += (i ? L", " : L"") + apps[i];
+  return text + L"]";
+}
+
+void ProfileListFeature::ShowCurrent(int profile) {
+  if (view_) view_->SelectProfile(profile);
 }
 
 void ProfileListFeature::MakeCurrent(int profile) {
@@ -147,25 +160,34 @@ void ProfileListFeature::Delete() {
 }
 
 void ProfileListFeature::StartRename() {
-  if (view_ && view_->SelectedProfile() != 0) view_->StartRename();
+  if (!view_) return;
+  const int selected = view_->SelectedProfile();
+  if (selected == 0) return;
+  // The editor starts from the name alone, without the linked applications.
+  std::wstring stored;
+  context_.Profiles().GetProfileName(selected, stored);
+  view_->SetProfileText(selected, LocalizeName(stored, kProfileNamePrefixes, kProfileWordTextId));
+  view_->StartRename();
 }
 
 void ProfileListFeature::Renamed(const std::wstring& text) {
   if (!view_) return;
   const int selected = view_->SelectedProfile();
   if (selected == 0) return;
-  auto restore = [&](int message) {
-    view_->ShowMessage(kRenameTitle, message);
-    std::wstring stored;
-    context_.Profiles().GetProfileName(selected, stored);
-    view_->SetProfileText(selected, LocalizeName(stored, kProfileNamePrefixes, kProfileWordTextId));
+  // The entry shows the stored name again with its linked applications.
+  auto show = [&] {
+    std::vector<ProfileRow> rows;
+    context_.Profiles().ListProfiles(rows);
+    for (const ProfileRow& row : rows)
+      if (row.profile == selected) view_->SetProfileText(selected, EntryText(row));
   };
   if (ContainsBannedWord(text))
-    restore(kBannedMessage);
+    view_->ShowMessage(kRenameTitle, kBannedMessage);
   else if (!text.empty())
     context_.Profiles().RenameProfile(selected, text);
   else
-    restore(kEmptyMessage);
+    view_->ShowMessage(kRenameTitle, kEmptyMessage);
+  show();
 }
 
 void ProfileListFeature::Reset() {

@@ -42,9 +42,14 @@ class ProfileListFeature final : public Feature {
   void Import();
   // The language changed: default names follow it.
   void RefreshNames();
+  // The key profile following the application in front made `profile`
+  // current: its entry is highlighted (nothing is marked active).
+  void ShowCurrent(int profile);
 
  private:
   std::vector<ProfileItem> Items();
+  // The entry text: the display name, then the linked applications in brackets.
+  std::wstring EntryText(const ProfileRow& row) const;
   void MakeCurrent(int profile);
 
   FeatureContext& context_;

@@ -2,6 +2,7 @@
 
 #include "app/data/Localization.h"
 #include "app/features/PageControls.h"
+#include "app/features/profiles/LinkAppDlg.h"
 #include "app/features/profiles/ProfileFileDialog.h"
 #include "korinui/DListBox.h"
 #include "korinui/MButton.h"
@@ -20,13 +21,14 @@ constexpr ButtonSpec kButtons[] = {{ProfileListPanel::kAdd, L"imgbtn_add.png", 2
                                    {ProfileListPanel::kRename, L"imgbtn_edit.png", 29},
                                    {ProfileListPanel::kReset, L"imgbtn_reset.png", 37},
                                    {ProfileListPanel::kImport, L"imgbtn_import.png", 26},
-                                   {ProfileListPanel::kExport, L"imgbtn_export.png", 27}};
+                                   {ProfileListPanel::kExport, L"imgbtn_export.png", 27},
+                                   {ProfileListPanel::kLink, L"imgbtn_link.png", 745}};
 constexpr int kButtonSize = 20, kButtonStep = 30;
 
 }  // namespace
 
-ProfileListPanel::ProfileListPanel(ProfileListFeature& feature, UINT keyboardId)
-    : feature_(feature), keyboardId_(keyboardId) {}
+ProfileListPanel::ProfileListPanel(ProfileListFeature& feature, AppFollowFeature& follow, UINT keyboardId)
+    : feature_(feature), follow_(follow), keyboardId_(keyboardId) {}
 
 ProfileListPanel::~ProfileListPanel() { feature_.SetView(nullptr); }
 
@@ -53,11 +55,20 @@ void ProfileListPanel::Build(MTabLayout& page, PageHost& host) {
   onClick(kReset, [this] { feature_.Reset(); });
   onClick(kImport, [this] { feature_.Import(); });
   onClick(kExport, [this] { feature_.Export(); });
+  onClick(kLink, [this] { OpenLinkDialog(); });
+  follow_.OnChanged([this] { feature_.RefreshNames(); });
   host.OnControl(kList, [this](UINT code, WPARAM, LPARAM index) -> LRESULT {
     if (code == kNotifyClick) feature_.Selected();
     if (code == kNotifyEditClosed && list_) feature_.Renamed(list_->GetItemText(static_cast<int>(index)));
     return 0;
   });
+}
+
+void ProfileListPanel::OpenLinkDialog() {
+  const int profile = SelectedProfile();
+  if (!host_ || profile == 0) return;
+  LinkAppDlg dialog(follow_, profile);
+  if (dialog.CreateFor(host_->MainWindow())) dialog.ShowModal(SW_SHOW);
 }
 
 void ProfileListPanel::SetTips() {

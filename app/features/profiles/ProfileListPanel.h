@@ -1,9 +1,11 @@
 // The key profile list on the key tab: its buttons (add 56, delete 57, rename
-// 58, reset 59, import 60, export 61) and the list (63), wired to the profile-list feature; placed
+// 58, reset 59, import 60, export 61, link to applications 65) and the list
+// (63), wired to the profile-list and application-following features; placed
 // beside the key page's keyboard. User-interface thread only.
 #pragma once
 
 #include "app/features/FeaturePage.h"
+#include "app/features/profiles/AppFollowFeature.h"
 #include "app/features/profiles/ProfileListFeature.h"
 #include "app/features/profiles/ProfileListView.h"
 
@@ -14,10 +16,12 @@ class MControl;
 class ProfileListPanel final : public FeaturePage, public ProfileListView {
  public:
   static constexpr UINT kAdd = 56, kDelete = 57, kRename = 58, kReset = 59, kImport = 60, kExport = 61,
-                        kList = 63;
+                        kList = 63, kLink = 65;
 
   // `keyboardId`: the key page's on-screen keyboard, enabled and disabled from here.
-  ProfileListPanel(ProfileListFeature& feature, UINT keyboardId);
+  ProfileListPanel(ProfileListFeature& feature, AppFollowFeature& follow, UINT keyboardId);
+  // Opens the link dialog for the selected profile (the link button).
+  void OpenLinkDialog();
   ~ProfileListPanel() override;
 
   std::optional<FeatureTab> Tab() const override { return FeatureTab::Keys; }
@@ -41,9 +45,10 @@ class ProfileListPanel final : public FeaturePage, public ProfileListView {
   void SetTips();
 
   ProfileListFeature& feature_;
+  AppFollowFeature& follow_;
   UINT keyboardId_;
   PageHost* host_ = nullptr;
   MTabLayout* page_ = nullptr;
-  MButton* buttons_[6] = {};
+  MButton* buttons_[7] = {};
   DListBox* list_ = nullptr;
 };

@@ -15,7 +15,7 @@ using pagecontrols::Place;
 
 constexpr ARGB kWhite = 0xFFFFFFFF;
 constexpr int kLanguageText = 150, kAutostartText = 151, kRestoreText = 153, kSoftwareText = 156,
-              kFirmwareText = 157;
+              kFirmwareText = 157, kFollowAppsText = 744;
 
 }  // namespace
 
@@ -41,6 +41,11 @@ void SettingsPage::Build(MTabLayout& page, PageHost& host) {
     autostart_->SetImage(L"btn_checkbox.png", 8);
     autostart_->SetTextColor(kWhite);
   }
+  followApps_ = As<CCheckButton>(page.CreateControl(L"CCheckButton", kFollowApps, CRect(), L""));
+  if (followApps_) {
+    followApps_->SetImage(L"btn_checkbox.png", 8);
+    followApps_->SetTextColor(kWhite);
+  }
   if (auto* restore = As<MButton>(page.CreateControl(L"MButton", kRestore, CRect(), L""))) {
     restore->SetImage(L"btn_apply.png", 4);
     restore->SetTextColor(kWhite);
@@ -58,6 +63,9 @@ void SettingsPage::Build(MTabLayout& page, PageHost& host) {
   feature_.SetView(this);
   update_.SetView(this);
   feature_.ShowSettings();
+  follow_.OnChanged([this] {
+    if (followApps_) followApps_->SetCheck(follow_.Following() ? 1 : 0);
+  });
 
   host.OnControl(kLanguage, [this](UINT code, WPARAM, LPARAM) -> LRESULT {
     if (code == korinui::kNotifyClick && language_) feature_.LanguageChosen(static_cast<int>(language_->GetCurData()));
@@ -65,6 +73,10 @@ void SettingsPage::Build(MTabLayout& page, PageHost& host) {
   });
   host.OnControl(kAutostart, [this](UINT code, WPARAM, LPARAM) -> LRESULT {
     if (code == korinui::kNotifyClick && autostart_) feature_.AutostartToggled(autostart_->GetCheck() != 0);
+    return 0;
+  });
+  host.OnControl(kFollowApps, [this](UINT code, WPARAM, LPARAM) -> LRESULT {
+    if (code == korinui::kNotifyClick && followApps_) follow_.SetFollowing(followApps_->GetCheck() != 0);
     return 0;
   });
   pagecontrols::OnClick(host, kRestore, [this] { feature_.RestoreFactorySettings(); });
@@ -75,6 +87,7 @@ void SettingsPage::Build(MTabLayout& page, PageHost& host) {
 void SettingsPage::SetTexts() {
   if (!page_) return;
   const std::pair<UINT, int> texts[] = {{kLanguageLabel, kLanguageText}, {kAutostart, kAutostartText},
+                                        {kFollowApps, kFollowAppsText},
                                         {kRestore, kRestoreText},        {kSoftwareUpdate, kSoftwareText},
                                         {kFirmwareUpdate, kFirmwareText}};
   for (const auto& [id, text] : texts)
@@ -88,6 +101,7 @@ void SettingsPage::Layout(CRect client) {
   Place(page_->GetControl(kLanguageLabel), CRect(80, 120, 180, 150));
   Place(language_, CRect(80, 150, 300, 188));
   Place(autostart_, CRect(80, 200, 300, 238));
+  Place(followApps_, CRect(80, 245, 310, 283));
   CRect button(80, 360, 300, 396);
   Place(page_->GetControl(kRestore), button);
   for (UpgradeButton* update : {software_, firmware_}) {
@@ -98,6 +112,7 @@ void SettingsPage::Layout(CRect client) {
 
 void SettingsPage::KeyboardSelected(const KeyboardSnapshot& keyboard) {
   if (keyboard_) FillPageKeyboard(*keyboard_, PageKeyboardKind::Settings, keyboard);
+  if (followApps_) followApps_->SetCheck(follow_.Following() ? 1 : 0);
 }
 
 void SettingsPage::RefreshTexts() { SetTexts(); }

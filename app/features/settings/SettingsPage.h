@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/features/FeaturePage.h"
+#include "app/features/profiles/AppFollowFeature.h"
 #include "app/features/settings/SettingsFeature.h"
 #include "app/features/settings/SettingsView.h"
 #include "app/features/update/UpdateFeature.h"
@@ -17,10 +18,12 @@ class UpgradeButton;
 
 class SettingsPage final : public FeaturePage, public SettingsView, public UpdateView {
  public:
-  static constexpr UINT kBack = 122, kLanguageLabel = 123, kLanguage = 124, kAutostart = 125, kRestore = 127,
+  static constexpr UINT kBack = 122, kLanguageLabel = 123, kLanguage = 124, kAutostart = 125, kFollowApps = 126,
+                        kRestore = 127,
                         kSoftwareUpdate = 128, kFirmwareUpdate = 129, kKeyboard = 130;
 
-  SettingsPage(SettingsFeature& feature, UpdateFeature& update) : feature_(feature), update_(update) {}
+  SettingsPage(SettingsFeature& feature, UpdateFeature& update, AppFollowFeature& follow)
+      : feature_(feature), update_(update), follow_(follow) {}
   ~SettingsPage() override;
 
   // ---- page ----
@@ -45,10 +48,12 @@ class SettingsPage final : public FeaturePage, public SettingsView, public Updat
 
   SettingsFeature& feature_;
   UpdateFeature& update_;
+  AppFollowFeature& follow_;
   PageHost* host_ = nullptr;
   MTabLayout* page_ = nullptr;
   MComboBox* language_ = nullptr;
   CCheckButton* autostart_ = nullptr;
+  CCheckButton* followApps_ = nullptr;
   UpgradeButton* software_ = nullptr;
   UpgradeButton* firmware_ = nullptr;
   KeyboardCtrl* keyboard_ = nullptr;

@@ -34,6 +34,12 @@ class FakeProgramSettings final : public ProgramSettings {
     if (writable) autostart = on;
     return writable;
   }
+  std::optional<bool> FollowApps() const override { return followApps; }
+  bool SetFollowApps(bool on) override {
+    followApps = on;
+    return true;
+  }
+  std::optional<bool> followApps;
   bool RebuildModelData() override {
     if (!modelSelected) return false;
     ++rebuilds;

@@ -74,6 +74,7 @@ const Expected kImages[] = {
     {"imgbtn_reset.png", 4, 20, 20},
     {"imgbtn_import.png", 4, 20, 20},
     {"imgbtn_export.png", 4, 20, 20},
+    {"imgbtn_link.png", 4, 20, 20},
     {"img_combobox.png", 4, 0, 0},
     {"img_edit.png", 4, 0, 0},
     {"img_slider_back.png", 1, 0, 0},
