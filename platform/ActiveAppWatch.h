@@ -33,6 +33,7 @@ class ActiveAppWatch {
   // Why the watch cannot serve; empty while it can.
   virtual std::string Problem() const = 0;
   // The applications with a window open now, when the desktop lists them.
+  // Started or not (the link dialog asks before anything is followed).
   virtual std::vector<ActiveApp> Running() const { return {}; }
 };
 

@@ -43,6 +43,28 @@ class WlrootsWatch final : public ActiveAppWatch {
   bool Start(Changed changed) override {
     if (thread_.joinable()) return true;
     changed_ = std::move(changed);
+    if (!Connect()) return false;
+    Report();
+    wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+
+  std::vector<ActiveApp> Running() const override {
+    if (!display_) {  // not started: a look of its own
+      WlrootsWatch look;
+      return look.Connect() ? look.Running() : std::vector<ActiveApp>{};
+    }
+    std::lock_guard lock(mutex_);
+    std::vector<ActiveApp> apps;
+    for (const auto& [handle, toplevel] : toplevels_)
+      if (!toplevel.appId.empty()) apps.push_back(ActiveApp{{toplevel.appId}});
+    return apps;
+  }
+
+ private:
+  // Connects, binds the manager and receives the toplevels there are now.
+  bool Connect() {
     display_ = wl_display_connect(nullptr);
     if (!display_) {
       problem_ = "no Wayland display to watch";
@@ -55,23 +77,10 @@ class WlrootsWatch final : public ActiveAppWatch {
       problem_ = "the compositor does not offer zwlr_foreign_toplevel_manager_v1";
       return false;
     }
-    // The existing toplevels and their first state.
-    wl_display_roundtrip(display_);
-    Report();
-    wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    thread_ = std::thread([this] { Run(); });
+    wl_display_roundtrip(display_);  // the toplevels and their first state
     return true;
   }
 
-  std::vector<ActiveApp> Running() const override {
-    std::lock_guard lock(mutex_);
-    std::vector<ActiveApp> apps;
-    for (const auto& [handle, toplevel] : toplevels_)
-      if (!toplevel.appId.empty()) apps.push_back(ActiveApp{{toplevel.appId}});
-    return apps;
-  }
-
- private:
   void Run() {
     pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
     while (true) {

@@ -60,6 +60,7 @@ std::vector<std::wstring> AppFollowFeature::Links(int profile) const {
 }
 
 bool AppFollowFeature::Link(int profile, const std::wstring& app) {
+  if (JoinAppLinks({app}).empty()) return false;
   std::vector<std::wstring> names = Links(profile);
   names.push_back(app);
   const std::wstring column = JoinAppLinks(names);
@@ -165,8 +166,12 @@ std::vector<AppFollowFeature::Choice> AppFollowFeature::Choices() const {
   auto known = [&choices](const std::wstring& name) {
     return std::any_of(choices.begin(), choices.end(), [&](const Choice& c) { return SameAppName(c.name, name); });
   };
-  if (watch_)
-    for (const platform::ActiveApp& app : watch_->Running()) {
+  // Before anything is followed a watch of its own is asked (none is started).
+  std::unique_ptr<platform::ActiveAppWatch> look;
+  const platform::ActiveAppWatch* source = watch_.get();
+  if (!source && makeWatch_) source = (look = makeWatch_()).get();
+  if (source)
+    for (const platform::ActiveApp& app : source->Running()) {
       if (app.names.empty() || IsOwnWindow(app)) continue;
       // The class (X11) or app_id (Wayland) names an application best.
       const std::wstring name = base::Utf8ToWide(app.names.size() > 1 ? app.names[1] : app.names[0]);

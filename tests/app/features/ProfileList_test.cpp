@@ -377,3 +377,20 @@ TEST(NameRules, BannedWordsAnywhereInAnyCase) {
 }
 
 }  // namespace
+
+TEST_F(ProfileListLogic, ALinkedProfileShowsItsApplicationsButIsRenamedByItsNameAlone) {
+  const int second = Id(L"Profile 2");
+  ASSERT_TRUE(ctx_.db.SetProfileApp(second, L"gimp;org.mozilla.firefox"));
+  list_.RefreshNames();
+  EXPECT_EQ(view_.items[1].text, L"Profile 2 [gimp, org.mozilla.firefox]");
+  view_.SelectProfile(second);
+  list_.StartRename();
+  EXPECT_EQ(view_.items[1].text, L"Profile 2");  // what the editor starts from
+  EXPECT_EQ(view_.renames, 1);
+  view_.SetProfileText(second, L"Painting");
+  list_.Renamed(L"Painting");
+  EXPECT_EQ(view_.items[1].text, L"Painting [gimp, org.mozilla.firefox]");
+  std::wstring stored;
+  ASSERT_TRUE(ctx_.db.GetProfileName(second, stored));
+  EXPECT_EQ(stored, L"Painting");
+}

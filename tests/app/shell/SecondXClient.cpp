@@ -1,11 +1,13 @@
 #include "SecondXClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace xclient {
 
@@ -13,6 +15,7 @@ struct SecondXClient::State {
   Display* display = nullptr;
   KeyCode watched = 0;
   Window window = 0;
+  std::vector<Window> apps;  // OpenAppWindow's, listed as clients
 };
 
 SecondXClient::SecondXClient() : state_(std::make_unique<State>()) { state_->display = XOpenDisplay(nullptr); }
@@ -21,6 +24,12 @@ SecondXClient::~SecondXClient() {
   if (!state_->display) return;
   if (state_->watched) XUngrabKey(state_->display, state_->watched, AnyModifier, DefaultRootWindow(state_->display));
   if (state_->window) XDestroyWindow(state_->display, state_->window);
+  for (Window w : state_->apps) XDestroyWindow(state_->display, w);
+  if (!state_->apps.empty()) {
+    const Window root = DefaultRootWindow(state_->display);
+    XDeleteProperty(state_->display, root, XInternAtom(state_->display, "_NET_CLIENT_LIST", False));
+    XDeleteProperty(state_->display, root, XInternAtom(state_->display, "_NET_ACTIVE_WINDOW", False));
+  }
   XCloseDisplay(state_->display);
 }
 
@@ -73,6 +82,29 @@ bool SecondXClient::CanGrabKeyboard() {
   if (result == GrabSuccess) XUngrabKeyboard(state_->display, CurrentTime);
   XSync(state_->display, False);
   return result == GrabSuccess;
+}
+
+unsigned long SecondXClient::OpenAppWindow(const std::string& instance, const std::string& cls) {
+  Display* d = state_->display;
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 40, 40, 0, 0, 0);
+  XClassHint hint;
+  hint.res_name = const_cast<char*>(instance.c_str());
+  hint.res_class = const_cast<char*>(cls.c_str());
+  XSetClassHint(d, w, &hint);
+  XMapWindow(d, w);
+  state_->apps.push_back(w);
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(state_->apps.data()), static_cast<int>(state_->apps.size()));
+  XSync(d, False);
+  return w;
+}
+
+void SecondXClient::SetActiveWindow(unsigned long window) {
+  Display* d = state_->display;
+  const Window w = window;
+  XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&w), 1);
+  XSync(d, False);
 }
 
 void SecondXClient::TakeFocus() {

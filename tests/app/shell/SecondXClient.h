@@ -43,6 +43,11 @@ class SecondXClient {
   bool FindWindow(const std::string& title, Geometry& out);
   // The topmost mapped top-level window at (x, y) of the screen.
   bool WindowAt(int x, int y, Geometry& out);
+  // As an application and its window manager: maps a window of WM_CLASS
+  // (instance, class), listed in the root's _NET_CLIENT_LIST, and makes a
+  // window the root's _NET_ACTIVE_WINDOW (0: none).
+  unsigned long OpenAppWindow(const std::string& instance, const std::string& cls);
+  void SetActiveWindow(unsigned long window);
   // Moves the pointer to (x, y) of the screen and clicks the left button there,
   // as a mouse would; waits until the server has done it.
   void Click(int x, int y);
