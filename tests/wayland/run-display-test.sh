@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# run-display-test.sh KEYSTREL BUILD_DIR
+# run-display-test.sh KEYSTREL BUILD_DIR FOCUS_CLIENT PROFILE_FILE
 # 1. A display that is not there: the program says which and ends with status 1
 #    within a couple of seconds.
 # 2. Inside sway (headless, XWayland on): the window shows, as an XWayland
 #    window, with and without SDL_VIDEODRIVER=wayland in the environment; with
 #    no X display at all the program says so and ends.
+# 3. Inside sway: a key profile linked to a native Wayland application is
+#    uploaded when that application comes to the front and the active one when
+#    another does (the foreign-toplevel protocol), as the simulated keyboard's
+#    log shows.
 # sway refuses to run as root: as root the compositor and the program run as
 # an unprivileged user made for the test.
 set -u
 exe=$1
 build=$2
+client=${3:-}
+profile_file=${4:-}
 fail() { echo "display test: $*" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/keystrel-display.XXXXXX") || exit 1
 chmod 755 "$work"
@@ -108,4 +114,60 @@ code=$?
 [ $((SECONDS - start)) -le 3 ] || fail "without DISPLAY the program took $((SECONDS - start)) s to end"
 grep -q 'DISPLAY' <<<"$out" || fail "the program did not say why: $out"
 echo "sway without an X display: status 1, said: $out"
+
+# ---- 3: the key profile follows the native application in front
+[ -n "$client" ] && [ -n "$profile_file" ] || { echo "display test: no focus client given; part 3 skipped"; exit 0; }
+cp "$client" "$work/focus_client" && cp "$profile_file" "$work/profile.xml" || fail "cannot copy the test files"
+chmod 755 "$work/focus_client" && chmod 644 "$work/profile.xml"
+# One keyboard with key profiles, for the command line and the window alike.
+cli() { "${as[@]}" "${base_env[@]}" KEYSTREL_SIM_MODELS=24AE:4076 "$exe" --simulate "$@" >>"$work/cli.log" 2>&1; }
+# The file's profile gives A the function B: its key map differs from profile 1's.
+cli --import "$work/profile.xml" || { cat "$work/cli.log"; fail "the profile import failed"; }
+linked=$(sed -n 's/.* as key profile \([0-9][0-9]*\).*/\1/p' "$work/cli.log" | tail -n 1)
+[ -n "$linked" ] || { cat "$work/cli.log"; fail "the import named no profile"; }
+cli --profile 1 && cli --link-profile "$linked" keystrel-wl-paint || { cat "$work/cli.log"; fail "linking failed"; }
+log=$work/home/sim.log
+"${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" DISPLAY="$xdisplay" KEYSTREL_SIM_LOG="$log" \
+  KEYSTREL_SIM_MODELS=24AE:4076 "$exe" --simulate >"$work/program.log" 2>&1 &
+pids+=($!)
+program=$!
+feature_lines() { awk '$2 == "feature"' "$log" 2>/dev/null | wc -l; }
+# Waits for the upload after `from` feature lines; prints its key-map data line's first bytes.
+key_map_after() {
+  local from=$1
+  for _ in $(seq 100); do
+    [ "$(feature_lines)" -ge $((from + 21)) ] && break
+    sleep 0.1
+  done
+  awk '$2 == "feature"' "$log" | sed -n "$((from + 20))p" | cut -d' ' -f3-5
+}
+# Loaded: the window is in sway's tree and the start's sends are over.
+for _ in $(seq 100); do
+  msg -t get_tree 2>/dev/null | tr -d ' \n' | grep -q '"name":"ORVA100"' && break
+  sleep 0.1
+done
+sleep 2
+expect_upload() {
+  local what=$1 want=$2 from got
+  from=$(feature_lines)
+  shift 2
+  "$@"
+  got=$(key_map_after "$from")
+  [ "$got" = "$want" ] || {
+    cat "$work/program.log" "$work"/client-*.log
+    "${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" DISPLAY="$xdisplay" "$exe" --doctor 2>&1 | grep -i front
+    msg -t get_tree | grep -i '"app_id"\|"focused": true' | head
+    fail "$what: the key map sent began '$got', not '$want'"
+  }
+  echo "sway: $what: the key map of the expected profile was sent ($got)"
+}
+open_client() {
+  "${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/focus_client" "$1" >"$work/client-$1.log" 2>&1 &
+  pids+=($!)
+}
+expect_upload "the linked application came to the front" "07 99 04" open_client keystrel-wl-paint
+expect_upload "another application came to the front" "07 99 00" open_client keystrel-wl-term
+focus() { msg "[app_id=\"$1\"] focus" >/dev/null; }
+expect_upload "the linked application was focused again" "07 99 04" focus keystrel-wl-paint
+kill "$program" 2>/dev/null
 exit 0
