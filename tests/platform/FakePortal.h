@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "../app/shell/PrivateBus.h"
+#include "support/PrivateBus.h"
 
 namespace bustest {
 

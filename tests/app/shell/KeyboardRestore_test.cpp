@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 #include "SimLog.h"
 
 using namespace controllertest;

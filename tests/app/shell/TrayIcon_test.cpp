@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "ControllerFixture.h"
-#include "PrivateBus.h"
+#include "support/PrivateBus.h"
 #include "app/shell/AppRegistry.h"
 #include "app/shell/CloseWindowTipDlg.h"
 #include "app/shell/KeyboardDef.h"

@@ -68,9 +68,9 @@ inline GVariant* Call(GDBusConnection* c, const std::string& name, const char* p
                                      nullptr, nullptr);
 }
 
-// An object served on a bus from a thread of its own, with its own main
-// context: its interface (introspection XML), its path and the well-known name
-// it asks for. A derived class calls Start at the end of its constructor and
+// Objects served on a bus from a thread of its own, with its own main
+// context: their interfaces (introspection XML) and paths, and the well-known
+// name the service asks for. A derived class calls Start at the end of its constructor and
 // Stop first in its destructor, so calls never meet a half-made object.
 class BusService {
  public:
@@ -78,8 +78,15 @@ class BusService {
   bool Owned() const { return owned_; }
 
  protected:
+  struct Object {
+    const char* xml;
+    const char* path;
+  };
   void Start(const std::string& address, const char* xml, const char* path, const char* name) {
-    thread_ = std::thread([=, this] { Run(address, xml, path, name); });
+    Start(address, {{xml, path}}, name);
+  }
+  void Start(const std::string& address, std::vector<Object> objects, const char* name) {
+    thread_ = std::thread([=, this] { Run(address, objects, name); });
     while (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   void Stop() {
@@ -95,26 +102,33 @@ class BusService {
     g_source_unref(quit);
     thread_.join();
   }
-  // A method call on the object (the service's thread).
+  // A method call on an object (the service's thread).
   virtual void OnCall(GDBusConnection* c, const gchar* sender, const gchar* method, GVariant* params,
                       GDBusMethodInvocation* invocation) = 0;
+  // The connection the service owns its name on (null before Start or after Stop).
+  GDBusConnection* ServiceConnection() const { return connection_; }
 
  private:
-  void Run(const std::string& address, const char* xml, const char* path, const char* name) {
+  void Run(const std::string& address, const std::vector<Object>& objects, const char* name) {
     context_ = g_main_context_new();
     loop_ = g_main_loop_new(context_, FALSE);
     g_main_context_push_thread_default(context_);
     Connection c = Connect(address);
-    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(xml, nullptr);
+    connection_ = c.get();
     static const GDBusInterfaceVTable vtable = {
         [](GDBusConnection* connection, const gchar* sender, const gchar*, const gchar*, const gchar* method,
            GVariant* params, GDBusMethodInvocation* invocation, gpointer self) {
           static_cast<BusService*>(self)->OnCall(connection, sender, method, params, invocation);
         },
         nullptr, nullptr, {}};
-    guint object = 0;
+    std::vector<std::pair<guint, GDBusNodeInfo*>> registered;
     if (c) {
-      object = g_dbus_connection_register_object(c.get(), path, info->interfaces[0], &vtable, this, nullptr, nullptr);
+      for (const Object& o : objects) {
+        GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(o.xml, nullptr);
+        registered.push_back(
+            {g_dbus_connection_register_object(c.get(), o.path, info->interfaces[0], &vtable, this, nullptr, nullptr),
+             info});
+      }
       GVariant* r = Call(c.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                          "RequestName", g_variant_new("(su)", name, 4u), "(u)");
       if (r) {
@@ -126,8 +140,11 @@ class BusService {
     }
     ready_ = true;
     g_main_loop_run(loop_);
-    if (c) g_dbus_connection_unregister_object(c.get(), object);
-    g_dbus_node_info_unref(info);
+    for (auto [object, info] : registered) {
+      g_dbus_connection_unregister_object(c.get(), object);
+      g_dbus_node_info_unref(info);
+    }
+    connection_ = nullptr;
     c.reset();
     while (g_main_context_iteration(context_, FALSE)) {
     }
@@ -138,6 +155,7 @@ class BusService {
 
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
+  std::atomic<GDBusConnection*> connection_{nullptr};
   std::atomic<bool> ready_{false};
   std::atomic<bool> owned_{false};
   std::thread thread_;
