@@ -61,5 +61,11 @@ inline double ResidentMb() {
   return 0;
 }
 
+// One figure beside its budget.
+inline void Report(const char* what, double value, const char* unit, double budget) {
+  std::printf("  %-44s %9.3f %-12s budget < %g %s  %s\n", what, value, unit, budget, unit,
+              value < budget ? "ok" : "OVER");
+}
+
 }  // namespace benchprocess
 using namespace benchprocess;

@@ -81,11 +81,6 @@ double BareSdlFirstFrameMs() {
   return ms;
 }
 
-void Report(const char* what, double value, const char* unit, double budget) {
-  std::printf("  %-34s %9.3f %-12s budget < %g %s  %s\n", what, value, unit, budget, unit,
-              value < budget ? "ok" : "OVER");
-}
-
 void BM_ControllerAtRest(benchmark::State& state) {
   const int idleSeconds = std::getenv("KEYSTREL_IDLE_SECONDS") ? std::atoi(std::getenv("KEYSTREL_IDLE_SECONDS")) : 60;
   for (auto _ : state) {

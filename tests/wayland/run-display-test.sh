@@ -147,19 +147,27 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 sleep 2
+# Runs the command and checks the next upload's key map; prints the time from
+# the command's end (the compositor told to map or focus) to the upload's first report.
 expect_upload() {
-  local what=$1 want=$2 from got
+  local what=$1 want=$2 from got t0 ms size
   from=$(feature_lines)
+  size=$(stat -c %s "$log")
   shift 2
   "$@"
+  t0=$(date +%s%N)
+  for _ in $(seq 3000); do
+    [ "$(stat -c %s "$log")" != "$size" ] && break
+    sleep 0.001
+  done
+  ms=$((($(date +%s%N) - t0) / 1000000))
   got=$(key_map_after "$from")
   [ "$got" = "$want" ] || {
     cat "$work/program.log" "$work"/client-*.log
     "${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" DISPLAY="$xdisplay" "$exe" --doctor 2>&1 | grep -i front
-    msg -t get_tree | grep -i '"app_id"\|"focused": true' | head
     fail "$what: the key map sent began '$got', not '$want'"
   }
-  echo "sway: $what: the key map of the expected profile was sent ($got)"
+  echo "sway: $what: the expected profile's key map was sent ($got), first report after $ms ms"
 }
 open_client() {
   "${as[@]}" "${base_env[@]}" WAYLAND_DISPLAY="$wayland" "$work/focus_client" "$1" >"$work/client-$1.log" 2>&1 &
@@ -167,7 +175,15 @@ open_client() {
 }
 expect_upload "the linked application came to the front" "07 99 04" open_client keystrel-wl-paint
 expect_upload "another application came to the front" "07 99 00" open_client keystrel-wl-term
-focus() { msg "[app_id=\"$1\"] focus" >/dev/null; }
-expect_upload "the linked application was focused again" "07 99 04" focus keystrel-wl-paint
+# A focus change after the last upload's closing pause (the worker rests 100 ms
+# after each upload), as an owner's switch between applications comes.
+focus() {
+  sleep 0.3
+  msg "[app_id=\"$1\"] focus" >/dev/null
+}
+for round in 1 2 3; do
+  expect_upload "the linked application was focused ($round)" "07 99 04" focus keystrel-wl-paint
+  expect_upload "the other application was focused ($round)" "07 99 00" focus keystrel-wl-term
+done
 kill "$program" 2>/dev/null
 exit 0
