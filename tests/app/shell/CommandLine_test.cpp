@@ -198,3 +198,46 @@ TEST_F(ProgramCommands, DoctorNamesAKeyboardThatMayNotBeOpened) {
   EXPECT_NE(fine.out.find(", opens"), std::string::npos) << fine.out;
   EXPECT_EQ(fine.out.find("may not open"), std::string::npos) << fine.out;
 }
+
+TEST_F(ProgramCommands, ProfilesAreLinkedToApplicationsWithOrWithoutAWindow) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  };
+  const Case alone[] = {
+      {{"--link-profile", "2", "gimp"}, 0, "key profile 2 (Profile 2) follows gimp\n", ""},
+      {{"--link-profile", "2", "Firefox"}, 0, "key profile 2 (Profile 2) follows gimp;Firefox\n", ""},
+      {{"--link-profile", "2", "GIMP"}, 0, "key profile 2 (Profile 2) follows gimp;Firefox\n", ""},
+      {{"--unlink-profile", "2"}, 0, "key profile 2 (Profile 2) is linked to no application\n", ""},
+      {{"--link-profile", "42", "gimp"}, 1, "", "keystrel: there is no key profile 42\n"},
+      {{"--follow-apps", "off"}, 0, "the key profile no longer follows the application in front\n", ""},
+      {{"--follow-apps", "on"}, 0, "the key profile follows the application in front\n", ""},
+  };
+  env_.Set("KEYSTREL_SIM_LOG", (root_ / "k.log"));
+  for (const Case& c : alone) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--simulate");
+    const ProgramRun run = Program(args);
+    EXPECT_EQ(run.status, c.status) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.out, c.out) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(run.err, c.err) << c.args[0] << " " << c.args[1];
+  }
+  EXPECT_TRUE(Sent(root_ / "k.log").empty()) << "linking sends nothing";
+  // The setting needs no keyboard.
+  env_.Set("KEYSTREL_SIM_MODELS", "FFFF:FFFF");
+  EXPECT_EQ(Program({"--simulate", "--follow-apps", "off"}).status, 0);
+  env_.Set("KEYSTREL_SIM_MODELS", "24AE:4076");
+
+  // Handed to a running window, which stores it as well.
+  ASSERT_TRUE(StartWindow());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const ProgramRun handed = Program({"--link-profile", "3", "krita"});
+  EXPECT_EQ(handed.status, 0) << handed.err;
+  EXPECT_EQ(handed.out, "key profile 3 (Profile 3) follows krita\n");
+  ::kill(window_, SIGTERM);
+  ::waitpid(window_, nullptr, 0);
+  window_ = -1;
+  const ProgramRun after = Program({"--simulate", "--link-profile", "3", "gimp"});
+  EXPECT_EQ(after.out, "key profile 3 (Profile 3) follows krita;gimp\n");
+}

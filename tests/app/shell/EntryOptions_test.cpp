@@ -73,6 +73,12 @@ TEST(CommandLineOptions, ActionsAndTheirValues) {
   ASSERT_TRUE(exported.command);
   EXPECT_EQ(exported.command->file, (std::filesystem::current_path() / "p.xml").string());
   EXPECT_EQ(Parse({"--import", "/tmp/a b.xml"}).command->file, "/tmp/a b.xml");
+  EXPECT_EQ(*Parse({"--link-profile", "2", "org.gimp.GIMP"}).command,
+            (DeviceCommand{DeviceCommand::Kind::LinkProfile, 2, std::nullopt, std::nullopt, "org.gimp.GIMP"}));
+  EXPECT_EQ(*Parse({"--unlink-profile", "3"}).command,
+            (DeviceCommand{DeviceCommand::Kind::UnlinkProfile, 3, std::nullopt, std::nullopt, ""}));
+  EXPECT_EQ(Parse({"--follow-apps", "on"}).command->number, 1);
+  EXPECT_EQ(Parse({"--follow-apps", "off"}).command->number, 0);
 }
 
 TEST(CommandLineOptions, WrongValuesAreRefused) {
@@ -88,6 +94,13 @@ TEST(CommandLineOptions, WrongValuesAreRefused) {
       {{"--export", "2"}, "'--export' needs a file name"},
       {{"--export", "x", "f.xml"}, "'--export' takes a profile number, not 'x'"},
       {{"--import", ""}, "'' is not a usable file name"},
+      {{"--link-profile", "2"}, "'--link-profile' needs an application name"},
+      {{"--link-profile", "x", "gimp"}, "'--link-profile' takes a profile number, not 'x'"},
+      {{"--link-profile", "2", "a;b"}, "'a;b' is not an application name"},
+      {{"--link-profile", "2", ""}, "'' is not an application name"},
+      {{"--unlink-profile"}, "'--unlink-profile' needs a profile number"},
+      {{"--follow-apps", "yes"}, "'--follow-apps' takes on or off, not 'yes'"},
+      {{"--follow-apps"}, "'--follow-apps' needs on or off"},
   };
   for (const auto& [args, error] : cases) EXPECT_EQ(Parse(args).error, error) << args[0];
 }
@@ -97,6 +110,8 @@ TEST(CommandLineOptions, CommandsAndResultsSurviveTheChannel) {
       {DeviceCommand::Kind::Mode, 7, 4, std::nullopt, ""},
       {DeviceCommand::Kind::Export, 12, std::nullopt, std::nullopt, "/tmp/we ird\n%20 \"$(x)\";`y`/é.xml"},
       {DeviceCommand::Kind::List, 0, std::nullopt, std::nullopt, ""},
+      {DeviceCommand::Kind::LinkProfile, 2, std::nullopt, std::nullopt, "org.gimp.GIMP"},
+      {DeviceCommand::Kind::FollowApps, 0, std::nullopt, std::nullopt, ""},
   };
   for (const DeviceCommand& c : commands) {
     // Through the channel's own line format, as a running instance receives it.
