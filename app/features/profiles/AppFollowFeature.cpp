@@ -112,7 +112,8 @@ void AppFollowFeature::Reload() {
 
 void AppFollowFeature::UpdateWatch() {
   if (closing_) return;
-  const bool follow = Following() && context_.Current().Selected();
+  // Key profiles are the first family's: another keyboard has nothing to follow with.
+  const bool follow = Following() && context_.Current().Family() == DeviceFamily::First;
   if (!follow) {
     if (watch_) {
       watch_.reset();
@@ -150,7 +151,7 @@ void AppFollowFeature::FocusChanged(const platform::ActiveApp& app) {
 }
 
 void AppFollowFeature::Follow(int profile) {
-  if (profile <= 0 || !context_.Current().Selected()) return;
+  if (profile <= 0 || context_.Current().Family() != DeviceFamily::First) return;
   if (keys_.KeyProfile() != profile) {
     keys_.SetKeyProfile(profile);
     keys_.RefreshKeyPage(profile);

@@ -187,3 +187,21 @@ TEST_F(AppFollow, ADesktopEntryLinkMatchesItsWindowClassAndProgram) {
   EXPECT_EQ(choices[1].name, L"org.example.Paint");
   EXPECT_EQ(choices[1].label, L"Paint");
 }
+
+TEST(AppFollowSecondFamily, AKeyboardWithoutKeyProfilesIsNeitherWatchedForNorSentOne) {
+  TestFeatureContext ctx(DeviceFamily::Second);
+  ASSERT_TRUE(ctx.opened);
+  RecordingOpener opener;
+  RecordingPaster paster;
+  KeyAssignmentFeature keys(ctx, opener, paster);
+  ProfileListFeature list(ctx, keys);
+  WatchRecord record;
+  AppFollowFeature follow(ctx, keys, list, [&record] {
+    ++record.made;
+    return std::make_unique<StandInWatch>(record);
+  });
+  list.SeedProfiles();
+  ASSERT_TRUE(follow.Link(2, L"gimp"));
+  EXPECT_EQ(record.made, 0);
+  EXPECT_TRUE(ctx.queued.empty());
+}
