@@ -2,8 +2,6 @@
 // no interface for it, so a small extension shipped with the program reports
 // each focus change as a signal on the session bus. The watch says when the
 // extension is missing or not enabled, and how to enable it.
-#include <mutex>
-
 #include "platform/ActiveAppBus.h"
 
 namespace platform {
@@ -23,7 +21,7 @@ class GnomeWatch final : public ActiveAppWatch {
   std::string Problem() const override { return problem_; }
 
   bool Start(Changed changed) override {
-    changed_ = std::move(changed);
+    report_.SetTarget(std::move(changed));
     if (!bus_.Connect()) return Fail("no session bus");
     if (!ExtensionEnabled()) {
       return Fail(std::string("the GNOME Shell extension ") + kGnomeExtensionUuid +
@@ -67,21 +65,13 @@ class GnomeWatch final : public ActiveAppWatch {
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) return;
     const gchar *cls = nullptr, *instance = nullptr, *app = nullptr;
     g_variant_get(parameters, "(&s&s&s)", &cls, &instance, &app);
-    const ActiveApp active = ActiveAppBus::AppOf({instance, cls, app});
-    std::lock_guard lock(mutex_);
-    if (reported_ && active == last_) return;
-    reported_ = true;
-    last_ = active;
-    changed_(active);
+    report_(ActiveAppBus::AppOf({instance, cls, app}));
   }
 
   ActiveAppBus bus_;
   guint subscription_ = 0;
   std::string problem_;
-  Changed changed_;
-  std::mutex mutex_;
-  ActiveApp last_;
-  bool reported_ = false;
+  ChangedOnly report_;
 };
 
 }  // namespace

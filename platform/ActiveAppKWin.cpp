@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <mutex>
 
 #include "platform/ActiveAppBus.h"
 
@@ -48,7 +47,7 @@ class KWinWatch final : public ActiveAppWatch {
   std::string Problem() const override { return problem_; }
 
   bool Start(Changed changed) override {
-    changed_ = std::move(changed);
+    report_.SetTarget(std::move(changed));
     if (!bus_.Connect()) return Fail("no session bus");
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
     static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
@@ -86,16 +85,9 @@ class KWinWatch final : public ActiveAppWatch {
     if (g_strcmp0(method, "Activated") == 0 && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(sss)"))) {
       const gchar *cls = nullptr, *name = nullptr, *desktop = nullptr;
       g_variant_get(parameters, "(&s&s&s)", &cls, &name, &desktop);
-      self->Report(ActiveAppBus::AppOf({name, cls, desktop}));
+      self->report_(ActiveAppBus::AppOf({name, cls, desktop}));
     }
     g_dbus_method_invocation_return_value(invocation, nullptr);
-  }
-  void Report(const ActiveApp& app) {
-    std::lock_guard lock(mutex_);
-    if (reported_ && app == last_) return;
-    reported_ = true;
-    last_ = app;
-    changed_(app);
   }
 
   std::string folder_;
@@ -103,10 +95,7 @@ class KWinWatch final : public ActiveAppWatch {
   guint object_ = 0;
   std::string plugin_, scriptPath_, problem_;
   bool loaded_ = false;
-  Changed changed_;
-  std::mutex mutex_;  // reports come on the bus thread
-  ActiveApp last_;
-  bool reported_ = false;
+  ChangedOnly report_;  // reports come on the bus thread
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,27 @@ class ActiveAppWatch {
   // The applications with a window open now, when the desktop lists them.
   // Started or not (the link dialog asks before anything is followed).
   virtual std::vector<ActiveApp> Running() const { return {}; }
+};
+
+// Hands an application on only when it differs from the one handed on last (a
+// desktop repeats itself: a title change, a second notice of the same window).
+// Any thread; reports are handed on one at a time.
+class ChangedOnly {
+ public:
+  void SetTarget(ActiveAppWatch::Changed changed) { changed_ = std::move(changed); }
+  void operator()(const ActiveApp& app) {
+    std::lock_guard lock(mutex_);
+    if (reported_ && app == last_) return;
+    reported_ = true;
+    last_ = app;
+    if (changed_) changed_(app);
+  }
+
+ private:
+  std::mutex mutex_;
+  ActiveAppWatch::Changed changed_;
+  ActiveApp last_;
+  bool reported_ = false;
 };
 
 // What decides the back end: the session's variables and whether the session

@@ -42,7 +42,7 @@ class WlrootsWatch final : public ActiveAppWatch {
 
   bool Start(Changed changed) override {
     if (thread_.joinable()) return true;
-    changed_ = std::move(changed);
+    report_.SetTarget(std::move(changed));
     if (!Connect()) return false;
     Report();
     wake_ = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
@@ -100,7 +100,7 @@ class WlrootsWatch final : public ActiveAppWatch {
     }
   }
 
-  // The activated toplevel's app_id when it changed since the last report.
+  // The activated toplevel's app_id (handed on when it changed).
   void Report() {
     ActiveApp app;
     {
@@ -108,11 +108,9 @@ class WlrootsWatch final : public ActiveAppWatch {
       for (const auto& [handle, toplevel] : toplevels_)
         if (toplevel.activated && !toplevel.appId.empty()) app.names = {toplevel.appId};
     }
-    if (reported_ && app == last_) return;
-    reported_ = true;
-    last_ = app;
-    changed_(app);
+    report_(app);
   }
+
 
   static void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* self = static_cast<WlrootsWatch*>(data);
@@ -183,12 +181,10 @@ class WlrootsWatch final : public ActiveAppWatch {
   wl_proxy* manager_ = nullptr;
   mutable std::mutex mutex_;  // toplevels_: the watch's thread writes, Running reads
   std::map<wl_proxy*, Toplevel> toplevels_;
-  Changed changed_;
+  ChangedOnly report_;
   UniqueFd wake_;
   std::thread thread_;
   std::string problem_;
-  ActiveApp last_;
-  bool reported_ = false;
 };
 
 }  // namespace

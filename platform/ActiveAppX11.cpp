@@ -122,7 +122,8 @@ class X11Watch final : public ActiveAppWatch {
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x_->c, x_->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x_->c);
-    thread_ = std::thread([this, changed = std::move(changed)] { Run(changed); });
+    report_.SetTarget(std::move(changed));
+    thread_ = std::thread([this] { Run(); });
     return true;
   }
 
@@ -142,8 +143,8 @@ class X11Watch final : public ActiveAppWatch {
   }
 
  private:
-  void Run(const Changed& changed) {
-    Report(changed);
+  void Run() {
+    Report();
     pollfd fds[2] = {{xcb_get_file_descriptor(x_->c), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
     while (!xcb_connection_has_error(x_->c)) {
       bool notice = false;
@@ -153,27 +154,20 @@ class X11Watch final : public ActiveAppWatch {
           notice = true;
         std::free(event);
       }
-      if (notice) Report(changed);
+      if (notice) Report();
       if (::poll(fds, 2, -1) < 0) continue;
       if (fds[1].revents) return;
     }
   }
 
-  void Report(const Changed& changed) {
-    ActiveApp app = AppOfWindow(*x_, x_->Cardinal(x_->root, active_, kWindowType), pid_);
-    if (reported_ && app == last_) return;
-    reported_ = true;
-    last_ = app;
-    changed(app);
-  }
+  void Report() { report_(AppOfWindow(*x_, x_->Cardinal(x_->root, active_, kWindowType), pid_)); }
 
   std::unique_ptr<Connection> x_;
   UniqueFd wake_;
   std::thread thread_;
   xcb_atom_t active_ = 0, pid_ = 0;
   std::string problem_;
-  ActiveApp last_;
-  bool reported_ = false;
+  ChangedOnly report_;
 };
 
 }  // namespace
