@@ -107,6 +107,17 @@ void SecondXClient::SetActiveWindow(unsigned long window) {
   XSync(d, False);
 }
 
+void SecondXClient::SetResources(const std::string& text) {
+  Display* d = state_->display;
+  const Atom resources = XInternAtom(d, "RESOURCE_MANAGER", False);
+  if (text.empty())
+    XDeleteProperty(d, DefaultRootWindow(d), resources);
+  else
+    XChangeProperty(d, DefaultRootWindow(d), resources, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  XSync(d, False);
+}
+
 void SecondXClient::TakeFocus() {
   Display* d = state_->display;
   if (!state_->window) {

@@ -48,6 +48,8 @@ class SecondXClient {
   // window the root's _NET_ACTIVE_WINDOW (0: none).
   unsigned long OpenAppWindow(const std::string& instance, const std::string& cls);
   void SetActiveWindow(unsigned long window);
+  // The root window's X resources as xrdb leaves them; empty removes them.
+  void SetResources(const std::string& text);
   // Moves the pointer to (x, y) of the screen and clicks the left button there,
   // as a mouse would; waits until the server has done it.
   void Click(int x, int y);

@@ -212,3 +212,31 @@ std::string ScaleName(const ::testing::TestParamInfo<double>& scale) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Scales, WindowScale, ::testing::Values(1.0, 1.5, 2.0), ScaleName);
+
+namespace {
+class DesktopResources : public ControllerTest {
+ protected:
+  ~DesktopResources() override {
+    if (dlg_) dlg_->Close();
+    dlg_.reset();
+    win::SetScale(1.0);
+  }
+};
+}  // namespace
+
+// As a GNOME, KDE or Xfce session on X11 says it: Xft.dpi 192 in the X resources.
+TEST_F(DesktopResources, XftDpi192GivesAWindowOf2400By1440) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display";
+  env_.Set("KEYSTREL_SCALE", std::nullopt).Set("GDK_SCALE", std::nullopt);
+  xclient::SecondXClient x;
+  ASSERT_TRUE(x.Connected());
+  x.SetResources("Xft.dpi:\t192\n");
+  StartWindowSystem();
+  x.SetResources("");
+  ASSERT_EQ(win::Scale(), 2.0);
+  OpenWindow();
+  xclient::SecondXClient::Geometry at;
+  ASSERT_TRUE(PumpUntil([&] { return x.FindWindow(base::WideToUtf8(kAppName), at); }));
+  EXPECT_EQ(at.width, 2400);
+  EXPECT_EQ(at.height, 1440);
+}
