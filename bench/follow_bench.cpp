@@ -6,25 +6,17 @@
 //
 // KEYSTREL_IDLE_SECONDS sets the idle stretch (default 30).
 #include <benchmark/benchmark.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BenchProcess.h"
-#include "app/data/AppFolders.h"
-#include "app/data/AppIdentity.h"
-#include "app/data/ConfigReader.h"
-#include "app/device/DeviceSimulation.h"
+#include "WindowRig.h"
 #include "app/features/profiles/AppFollowFeature.h"
-#include "app/shell/EntryPoint.h"
-#include "app/shell/KeyboardDlg.h"
-#include "app/shell/PresenceModels.h"
 #include "korinui/WindowSystem.h"
 
 // Last: the X headers' macros (None, Status...) must not meet the program's headers.
@@ -35,11 +27,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-long long FileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
-}
 
 // An application's window and the window manager's notice of it in front.
 struct XApps {
@@ -75,23 +62,15 @@ void BM_FollowTheApplicationInFront(benchmark::State& state) {
       state.SkipWithError("no X display");
       return;
     }
-    const std::string log = (std::filesystem::temp_directory_path() / "keystrel-follow-bench.log").string();
-    std::filesystem::remove(log);
-    ::setenv("KEYSTREL_SIM_LOG", log.c_str(), 1);
-    StartWindowSystem();
-    (void)CreateDirectoryTree(GetAppDataFolder() + L"db");
-    std::vector<PresenceModel> models;
-    for (const PresenceModel& m : ToPresenceModels(ReadConfigFile(GetProgramFolder() + L"config.xml").models))
-      if (m.vid == 0x24AE && m.pid == 0x4076) models.push_back(m);  // one keyboard with key profiles
-    auto bus = StartDeviceSimulation(models);
-    KeyboardDevices devices;
-    devices.access = bus;
-    devices.presence = bus;
-    KeyboardDlg dlg(devices);
-    dlg.Create(nullptr, kAppName, WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CRect(0, 0, 1200, 720));
-    dlg.ShowWindow(SW_SHOW);
+    benchwindow::WindowRig rig("follow");
     korinui::win::PumpFor(4000);  // loaded, start-up checks over
-    auto* follow = dlg.FindFeature<AppFollowFeature>();
+    // Sent reports (the keyboard's reads are not the upload).
+    auto sent = [&rig] {
+      size_t n = 0;
+      for (const auto& r : rig.keyboard->Reports()) n += r.kind != SimulatedKeyboard::ReportKind::Get;
+      return n;
+    };
+    auto* follow = rig.dlg->FindFeature<AppFollowFeature>();
     const Window linked = x.Open("keystrel-bench-paint", "KeystrelBenchPaint");
     const Window other = x.Open("keystrel-bench-term", "KeystrelBenchTerm");
     if (!follow || !follow->Link(2, L"KeystrelBenchPaint") || follow->WatchName() != "X11") {
@@ -112,10 +91,10 @@ void BM_FollowTheApplicationInFront(benchmark::State& state) {
     // Focus changes, each after the last upload is done.
     std::vector<double> latencies;
     for (int i = 0; i < 10; ++i) {
-      const long long before = FileSize(log);
+      const size_t before = sent();
       const auto t0 = Clock::now();
       x.Front(i % 2 == 0 ? linked : other);
-      while (FileSize(log) == before && Clock::now() - t0 < std::chrono::seconds(3)) korinui::win::PumpFor(1);
+      while (sent() == before && Clock::now() - t0 < std::chrono::seconds(3)) korinui::win::PumpFor(1);
       latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
       korinui::win::PumpFor(1200);  // the upload (about 722 ms) is over
     }
@@ -132,7 +111,6 @@ void BM_FollowTheApplicationInFront(benchmark::State& state) {
     state.counters["idle_wakeups_per_s"] = idleWakeups;
     state.counters["latency_median_ms"] = median;
     state.counters["latency_worst_ms"] = worst;
-    dlg.Close();
   }
 }
 BENCHMARK(BM_FollowTheApplicationInFront)->Iterations(1)->Unit(benchmark::kSecond);
