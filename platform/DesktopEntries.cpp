@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,12 +109,19 @@ std::vector<DesktopEntry> ListDesktopEntries() {
   return entries;
 }
 
-std::optional<DesktopEntry> FindDesktopEntry(const std::string& id) {
-  std::optional<DesktopEntry> found;
+std::vector<DesktopEntry> FindDesktopEntries(const std::vector<std::string>& ids) {
+  std::vector<DesktopEntry> found;
+  if (ids.empty()) return found;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::set<std::string> wanted;
+  for (const std::string& id : ids) wanted.insert(lower(id));
   EachEntryFile([&](const std::string& entryId, const std::string& text) {
-    if (strcasecmp(entryId.c_str(), id.c_str()) != 0) return true;
-    found = ParseDesktopEntry(entryId, text);
-    return false;
+    if (wanted.erase(lower(entryId)) == 0) return true;
+    if (auto entry = ParseDesktopEntry(entryId, text)) found.push_back(std::move(*entry));
+    return !wanted.empty();
   });
   return found;
 }

@@ -18,8 +18,9 @@ struct DesktopEntry {
 
 // Shown applications (Type=Application, not NoDisplay or Hidden), by name.
 std::vector<DesktopEntry> ListDesktopEntries();
-// The entry of `id` (case aside), shown or not.
-std::optional<DesktopEntry> FindDesktopEntry(const std::string& id);
+// The entries of these ids (case aside), shown or not, read in one pass over
+// the folders.
+std::vector<DesktopEntry> FindDesktopEntries(const std::vector<std::string>& ids);
 // Reads one entry's text; nullopt when it is no application entry.
 std::optional<DesktopEntry> ParseDesktopEntry(const std::string& id, const std::string& text, bool* shown = nullptr);
 

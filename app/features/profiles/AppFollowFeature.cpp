@@ -96,17 +96,22 @@ void AppFollowFeature::Reload() {
   links_.clear();
   std::vector<ProfileRow> rows;
   context_.Profiles().ListProfiles(rows);
+  std::vector<std::string> ids;
   for (const ProfileRow& row : rows) {
     ProfileLinks entry{row.profile, SplitAppLinks(row.app)};
     if (entry.names.empty()) continue;
-    // A desktop entry's window may only be known by its class or program.
-    for (const std::wstring& link : SplitAppLinks(row.app))
-      if (const auto desktop = platform::FindDesktopEntry(base::WideToUtf8(link))) {
-        if (!desktop->wmClass.empty()) entry.names.push_back(base::Utf8ToWide(desktop->wmClass));
-        if (!desktop->program.empty()) entry.names.push_back(base::Utf8ToWide(desktop->program));
-      }
+    for (const std::wstring& link : entry.names) ids.push_back(base::WideToUtf8(link));
     links_.push_back(std::move(entry));
   }
+  // A desktop entry's window may only be known by its class or program.
+  for (const platform::DesktopEntry& desktop : platform::FindDesktopEntries(ids))
+    for (ProfileLinks& entry : links_) {
+      const std::wstring id = base::Utf8ToWide(desktop.id);
+      if (std::none_of(entry.names.begin(), entry.names.end(), [&](const std::wstring& n) { return SameAppName(n, id); }))
+        continue;
+      for (const std::string& name : {desktop.wmClass, desktop.program})
+        if (!name.empty()) entry.names.push_back(base::Utf8ToWide(name));
+    }
   UpdateWatch();
 }
 
